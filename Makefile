@@ -1,0 +1,47 @@
+# Thin wrapper around CMake: the common paths are one word each.
+BUILD    ?= build
+SANBUILD ?= build-sanitize
+JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: all run test deps configure sanitize bench clean help
+
+all: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+configure:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target vesk
+	./$(BUILD)/bin/vesk
+
+deps:
+	./scripts/install-deps
+
+# Everything CI runs: install what is missing, build all builds with warnings as errors,
+# run the whole suite, then the suite again under AddressSanitizer and UBSan.
+test: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) sanitize
+
+sanitize:
+	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_SANITIZE=ON -DVESK_WERROR=ON >/dev/null
+	cmake --build $(SANBUILD) -j $(JOBS)
+	cd $(SANBUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
+
+bench: all
+	echo bench | ./$(BUILD)/bin/vesk
+
+clean:
+	rm -rf $(BUILD) $(SANBUILD)
+
+help:
+	@echo "make          build every engine build, the tool and the tests (release)"
+	@echo "make run      build and start the 64-bit engine"
+	@echo "make test     install what is missing, build all builds, run all tests (also sanitized)"
+	@echo "make sanitize build and test the 64-bit build under ASan and UBSan"
+	@echo "make bench    print the bench signature"
+	@echo "make clean    remove the build folders"

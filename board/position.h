@@ -1,0 +1,53 @@
+// board/position.h: the global position: board, per-ply state records, key history
+#pragma once
+#include "board/types.h"
+
+constexpr int MaxPly        = 128;   // records in StateStack; the searches stop at ply 127
+constexpr int MaxMoves      = 241;   // entries of a node's move list, terminator included
+constexpr int KeyHistorySize = 2048;
+
+struct Board {
+    Bitboard bitboards[16];   // by piece code; [0] all white, [1] all black
+    uint8_t  squares[64];     // piece code per square, 0 if empty
+};
+
+struct PositionState {
+    Bitboard    attacks[64];        // attack set of the slider on each slider square
+    uint64_t    key;
+    uint64_t    pawnKey;
+    uint64_t    evalKey;
+    Bitboard    whiteAttacks;
+    Bitboard    blackAttacks;
+    Bitboard    whitePawnAttacks;
+    Bitboard    blackPawnAttacks;
+    Bitboard    passers;
+    Bitboard    discoverers;
+    uint8_t     turn;
+    uint8_t     captured;
+    uint8_t     castleRights;
+    uint8_t     fifty;
+    uint8_t     epSquare;
+    uint8_t     evalScale;
+    int16_t     score;
+    int16_t     positionalScore;
+    uint16_t    bestMove;
+    uint16_t    killers[2];
+    Bitboard    captureTargets;
+    int32_t     materialIndex;
+    int32_t     psqScore;
+    ScoredMove* badCaptureEnd;
+    ScoredMove* nextMove;
+    int32_t     stage;
+    ScoredMove  moves[MaxMoves];
+};
+
+extern Board          board;
+extern PositionState  StateStack[MaxPly];
+extern PositionState* current;
+extern uint64_t       KeyHistory[KeyHistorySize];
+extern int32_t        gamePly;
+extern uint64_t       nodes;
+
+inline Bitboard occupancy()        { return board.bitboards[0] | board.bitboards[1]; }
+inline int      kingSquare(int c)  { return lsb(board.bitboards[WhiteKing + c]); }
+inline int      currentPly()       { return int(current - StateStack); }

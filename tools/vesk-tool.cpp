@@ -1,0 +1,15 @@
+// tools/vesk-tool.cpp: developer tool, linked against the engine's own core library
+#include <cstdio>
+#include <cstring>
+#include "tools/commands.h"
+#include "uci/loop.h"
+
+int main(int argc, char** argv) {
+    if (argc >= 2) {
+        if (!strcmp(argv[1], "perft"))  return perftCommand(argc - 2, argv + 2);
+        if (!strcmp(argv[1], "divide")) return divideCommand(argc - 2, argv + 2);
+        if (!strcmp(argv[1], "eval"))   return evalCommand(argc - 2, argv + 2);
+    }
+    fprintf(stderr, "usage: vesk-tool perft DEPTH FEN | divide DEPTH FEN | eval [--favor white|none|black] [--space] [--portable] [--verbose] FEN\n");
+    return 2;
+}

@@ -1,0 +1,31 @@
+// uci/control.h: the globals that "go", the command loop and the search share, and the
+// input poll the search calls. Implemented in uci/; search/ includes only this header.
+#pragma once
+#include <cstdint>
+#include "board/types.h"
+
+// Command loop and options
+extern int  searching;
+extern int  stopRequested;
+extern int  multiPv;
+extern bool halfPly;
+extern bool aspiration;
+extern bool extendedInfo;
+extern bool ponderOption;
+
+// Limits set by "go"
+extern int      untimed;
+extern uint32_t softLimit;
+extern uint32_t hardLimit;
+extern uint32_t startTime;
+extern uint32_t iterationTime;
+extern int      completedDepth;
+extern int      maxDepth;
+extern int      searchMovesOnly;
+extern int      searchMoveCount;
+extern Move     searchMoves[256];
+
+// Input polling: checks the clock and executes waiting input; may not return (the search
+// is abandoned and control jumps back to the driver's return point).
+extern uint64_t pollNodes;
+void pollInput(int insideSearch);
