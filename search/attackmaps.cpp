@@ -1,0 +1,4 @@
+// placeholder until the attack maps land
+#include "search/attackmaps.h"
+
+void refreshAttackMaps() {}

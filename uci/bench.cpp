@@ -1,0 +1,4 @@
+// placeholder until the benchmark lands
+#include "uci/bench.h"
+
+void runBenchmark() {}

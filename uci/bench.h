@@ -1,0 +1,4 @@
+// uci/bench.h: the fixed-position benchmark
+#pragma once
+
+void runBenchmark();

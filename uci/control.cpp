@@ -1,0 +1,25 @@
+// placeholder definitions of the shared control globals until the loop, "go" and the
+// input poll land
+#include "uci/control.h"
+
+int  searching;
+int  stopRequested;
+int  multiPv = 1;
+bool halfPly;
+bool aspiration = true;
+bool extendedInfo;
+bool ponderOption;
+
+int      untimed = 1;
+uint32_t softLimit;
+uint32_t hardLimit;
+uint32_t startTime;
+uint32_t iterationTime;
+int      completedDepth = 128;
+int      maxDepth = 128;
+int      searchMovesOnly;
+int      searchMoveCount;
+Move     searchMoves[256];
+
+uint64_t pollNodes;
+void pollInput(int) {}

@@ -1,0 +1,4 @@
+// placeholder until "go" lands
+#include "uci/go.h"
+
+void startSearch() {}
