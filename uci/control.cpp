@@ -21,5 +21,9 @@ int      searchMovesOnly;
 int      searchMoveCount;
 Move     searchMoves[256];
 
+jmp_buf  searchReturn;
+int      searchReturnArmed;
+int      benchmarkRunning;
+
 uint64_t pollNodes;
 void pollInput(int) {}

@@ -1,6 +1,7 @@
 // uci/control.h: the globals that "go", the command loop and the search share, and the
 // input poll the search calls. Implemented in uci/; search/ includes only this header.
 #pragma once
+#include <csetjmp>
 #include <cstdint>
 #include "board/types.h"
 
@@ -24,6 +25,12 @@ extern int      maxDepth;
 extern int      searchMovesOnly;
 extern int      searchMoveCount;
 extern Move     searchMoves[256];
+
+// The return point of an abandoned search: the search driver (and the benchmark) arm it
+// with setjmp before searching; pollInput jumps there only while searchReturnArmed is set.
+extern jmp_buf searchReturn;
+extern int     searchReturnArmed;
+extern int     benchmarkRunning;   // while set, the loop answers only isready, stop and quit
 
 // Input polling: checks the clock and executes waiting input; may not return (the search
 // is abandoned and control jumps back to the driver's return point).
