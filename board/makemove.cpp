@@ -5,6 +5,7 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/material.h"
+#include "eval/pawns.h"
 #include "eval/tables.h"
 #include "search/hash.h"
 #include "uci/platform.h"
@@ -35,8 +36,14 @@ static inline void castleRookSquares(int kingTo, int& rookFrom, int& rookTo) {
     rookTo   = kingTo + (kingSide ? -1 : 1);
 }
 
-static inline void prefetchTransTable(uint64_t key) { prefetch(TransTable + ((key >> 32) & hashMask)); }
-static inline void prefetchPawnEntry(uint64_t)      {}
+static inline void prefetchTransTable(uint64_t key) { prefetch(hashCluster(key)); }
+
+// The evaluation reads the pawn entry of every node; aiming at it now lets the load
+// overlap the rest of make-move.
+static inline void prefetchPawnEntry(uint64_t pawnKey) {
+    pawnEntry = pawnEntryFor(pawnKey);
+    prefetch(pawnEntry);
+}
 
 static void promote(Move move, int to, int c, PositionState* N);
 static void makeCapture(Move move, int from, int to, int piece, int captured, PositionState* P, PositionState* N);
