@@ -7,14 +7,15 @@ int  stopRequested;
 int  multiPv = 1;
 bool halfPly;
 bool aspiration = true;
-bool extendedInfo;
+bool extendedInfo = true;
 bool ponderOption;
 
 int      untimed = 1;
-uint32_t softLimit;
-uint32_t hardLimit;
+int32_t  softLimit;
+int32_t  hardLimit;
 uint32_t startTime;
-uint32_t iterationTime;
+uint32_t lastOutputTime;
+int32_t  iterationTime;
 int      completedDepth = 128;
 int      maxDepth = 128;
 int      searchMovesOnly;
@@ -26,4 +27,5 @@ int      searchReturnArmed;
 int      benchmarkRunning;
 
 uint64_t pollNodes;
+char     delayedOutput[64];
 void pollInput(int) {}

@@ -12,6 +12,8 @@
 #include "uci/build.h"
 #include "uci/platform.h"
 
+char inputLine[InputLineSize];
+
 void initEngine() {
     static bool done = false;
     if (done) return;

@@ -1,0 +1,7 @@
+// placeholder until the pawn evaluation lands
+#include "eval/pawns.h"
+
+PawnEntry  PawnHash[PawnHashSize];
+PawnEntry* pawnEntry = PawnHash;
+
+void evaluatePawns() {}
