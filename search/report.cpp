@@ -41,43 +41,6 @@ int scoreText(int score, const char** prefix) {
     return score;
 }
 
-// The move to follow from the current position: the transposition-table move proven at the
-// greatest lower-bound depth, unless the PV hash knows a move at least that deep. With
-// copyBack the PV-hash entry is refreshed and written back into the transposition table,
-// so that a printed line survives in both tables.
-Move probeLineMove(int* value, bool copyBack) {
-    uint64_t   key     = current->key;
-    uint32_t   low     = uint32_t(key);
-    HashEntry* cluster = TransTable + ((key >> 32) & hashMask);
-    Move move = 0;
-    int  lower = -MateScore, lowerDepth = -1;
-    for (int i = 0; i < 4; i++) {
-        const HashEntry& e = cluster[i];
-        if (e.key == low && e.move && e.lowerDepth > lowerDepth) {
-            move       = e.move;
-            lower      = e.lower;
-            lowerDepth = e.lowerDepth;
-        }
-    }
-    PvHashEntry* window = PvHash + ((key >> 32) & 0xfffff);
-    for (int i = 0; i < 4; i++) {
-        PvHashEntry& e = window[i];
-        if (e.key != low) continue;
-        if (copyBack) {
-            e.date = hashDate;
-            storeUpper(e.value, e.depth);
-            storeLower(e.move, e.value, e.depth);
-        }
-        if (e.move && (!move || e.depth >= lowerDepth)) {
-            move  = e.move;
-            lower = e.value;
-        }
-        break;
-    }
-    *value = lower;
-    return move;
-}
-
 bool lastMoveWasLegal() {
     evaluate();
     Bitboard bySideToMove = current->turn == White ? current->whiteAttacks : current->blackAttacks;
@@ -89,8 +52,7 @@ bool lastMoveWasLegal() {
 // the line; the walk ends at a repetition, which it still prints.
 void collectPv() {
     if (pvCount >= pvCapacity) { PvLine[pvCount] = 0; return; }
-    int  value;
-    Move move = probeLineMove(&value, true);
+    Move move = probePvLine();   // also keeps the line's PV-hash entries in both tables
     evaluate();   // the validity test reads the node's attack maps
     if (!move || !moveIsValid(move)) { PvLine[pvCount] = 0; return; }
     makeMove(move);

@@ -13,5 +13,4 @@ void collectPv();                             // appends the hash line from the 
 void startPvLine(int count, int capacity);    // PvLine already holds count moves; collectPv adds at most capacity - count
 int  pvLineLength();                          // moves in PvLine after the last collectPv
 int  scoreText(int score, const char** prefix);   // "cp " or "mate " and the number printed after it
-Move probeLineMove(int* value, bool copyBack);    // hash move of the current position, 0 if none (value: its score)
 bool lastMoveWasLegal();                      // after makeMove: the mover's king is not attacked (evaluates)

@@ -103,20 +103,16 @@ static bool answerAtOnce() {
     }
     if (completedDepth >= 128) return false;
 
-    uint64_t           key    = StateStack[0].key;
-    const PvHashEntry* window = PvHash + ((key >> 32) & 0xfffff);
-    const PvHashEntry* entry  = nullptr;
-    for (int i = 0; i < 4 && !entry; i++)
-        if (window[i].key == uint32_t(key)) entry = &window[i];
+    const PvHashEntry* entry = findPvEntry();
     if (!entry || entry->depth < completedDepth - 8) return false;
 
-    // Each missing ply doubles the estimate; the time limits are signed 32-bit values,
-    // widened here so that the doubling cannot overflow.
+    // Each missing ply doubles the estimate, in 64 bits so that the doubling of a large
+    // budget cannot overflow.
     int     depth = entry->depth;
-    int64_t time  = easyMove ? int32_t(softLimit) / 3 : int32_t(softLimit);
+    int64_t time  = easyMove ? softLimit / 3 : softLimit;
     while (depth < completedDepth - 1) { depth += 2; time *= 2; }
     if (depth < completedDepth) time = time * 7 / 5;
-    if (time >= int32_t(iterationTime)) return false;
+    if (time >= iterationTime) return false;
 
     iterationTime = 0;
     printInfo((entry->depth - Horizon) / 2, -MateScore, MateScore, entry->value);
@@ -158,7 +154,7 @@ static void iterate() {
                     beta += delta;
                     completedDepth = depth;
                     delta *= 2;
-                    iterationTime = tickCount() - startTime;
+                    iterationTime = int32_t(tickCount() - startTime);
                     if (depth < maxDepth) {
                         depth += 2;
                         iteration = (depth - Horizon) / 2;
@@ -177,7 +173,7 @@ static void iterate() {
         StateStack[0].score = int16_t(score);
         completedDepth = depth;
         scoreDropped   = score < previous - 50;
-        iterationTime  = tickCount() - startTime;
+        iterationTime  = int32_t(tickCount() - startTime);
         previous       = score;
         pollInput(0);
         depth += step;
@@ -308,7 +304,7 @@ void buildRootList() {
     assert(current == StateStack);
     PositionState* root = StateStack;
     int  hashValue;
-    Move hashMove = probeLineMove(&hashValue, false);
+    Move hashMove = probeRoot(&hashValue);
 
     int         us           = root->turn;
     Bitboard    enemyAttacks = us == White ? root->blackAttacks : root->whiteAttacks;
