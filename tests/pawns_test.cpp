@@ -14,14 +14,20 @@ struct PawnsTest : ::testing::Test {
     static void SetUpTestSuite() { initEngine(); }
 
     // Sets the position up and computes its pawn entry into a slot full of junk, so that
-    // a field the evaluation forgets to write shows up.
-    static PawnEntry entryOf(const std::string& fen) {
-        EXPECT_TRUE(setupFromFen(fen.c_str())) << fen;
+    // a field the evaluation forgets to write shows up. False if set-up refuses the FEN.
+    static bool computeEntry(const std::string& fen, PawnEntry& entry) {
+        if (!setupFromFen(fen.c_str())) return false;
         pawnEntry = pawnEntryFor(current->pawnKey);
         memset(static_cast<void*>(pawnEntry), 0xA5, sizeof *pawnEntry);
         evaluatePawns();
         EXPECT_TRUE(pawnEntryHolds(pawnEntry, current->pawnKey)) << fen;
-        return *pawnEntry;
+        entry = *pawnEntry;
+        return true;
+    }
+    static PawnEntry entryOf(const std::string& fen) {
+        PawnEntry entry = {};
+        EXPECT_TRUE(computeEntry(fen, entry)) << fen;
+        return entry;
     }
 };
 
@@ -122,7 +128,7 @@ TEST_F(PawnsTest, RandomStructuresAreColourSymmetric) {
         seed ^= seed << 13; seed ^= seed >> 7; seed ^= seed << 17;
         return int(seed % uint64_t(n));
     };
-    auto fenOf = [](const char* squares) {
+    auto fenOf = [](const char* squares, const char* rest) {
         std::string fen;
         for (int rank = 7; rank >= 0; rank--) {
             int gap = 0;
@@ -135,7 +141,7 @@ TEST_F(PawnsTest, RandomStructuresAreColourSymmetric) {
             if (gap) fen += char('0' + gap);
             if (rank) fen += '/';
         }
-        return fen + " w - - 0 1";
+        return fen + rest;
     };
 
     int evaluated = 0;
@@ -155,8 +161,11 @@ TEST_F(PawnsTest, RandomStructuresAreColourSymmetric) {
             char c = squares[s ^ 56];
             mirrored[s] = c ? char(c ^ 0x20) : 0;   // ASCII case flip
         }
-        std::string fen = fenOf(squares), flipped = fenOf(mirrored);
-        PawnEntry e = entryOf(fen), m = entryOf(flipped);
+        // Set-up refuses positions where the side not to move is in check.
+        std::string fen = fenOf(squares, " w - - 0 1"), flipped = fenOf(mirrored, " b - - 0 1");
+        PawnEntry e, m;
+        if (!computeEntry(fen, e)) continue;
+        ASSERT_TRUE(computeEntry(flipped, m)) << flipped;
         SCOPED_TRACE(fen);
         EXPECT_LE(e.whiteKingDanger, 108 + 8 * 30);
         EXPECT_LE(e.blackKingDanger, 108 + 8 * 30);
@@ -170,7 +179,7 @@ TEST_F(PawnsTest, RandomStructuresAreColourSymmetric) {
         if (HasFailure()) break;
         evaluated++;
     }
-    EXPECT_EQ(evaluated, 2000);
+    EXPECT_GT(evaluated, 1000);
 }
 
 }  // namespace
