@@ -139,6 +139,7 @@ static void dispatchDuringBenchmark() {
 }
 
 static void quit() {
+    releaseHash();
     exit(0);
 }
 
