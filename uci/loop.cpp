@@ -45,7 +45,6 @@ static void scanOptions();
 static void ponderHit();
 static void printLastResult();
 static void quit();
-static bool squareAttacked(int square, int by);
 
 void initEngine() {
     static bool done = false;
@@ -246,18 +245,6 @@ bool moveIsLegal(Move move) {
     unmakeMove(move);
     nodes = counted;
     return legal;
-}
-
-static bool squareAttacked(int square, int by) {
-    const Bitboard* bb = board.bitboards;
-    Bitboard occupied  = occupancy();
-    Bitboard diagonal  = bb[WhiteLightBishop + by] | bb[WhiteDarkBishop + by] | bb[WhiteQueen + by];
-    Bitboard straight  = bb[WhiteRook + by] | bb[WhiteQueen + by];
-    return (PawnAttacks[by ^ 1][square] & bb[WhitePawn + by])
-        || (KnightAttacks[square] & bb[WhiteKnight + by])
-        || (KingAttacks[square] & bb[WhiteKing + by])
-        || (bishopAttacks(square, occupied) & diagonal)
-        || (rookAttacks(square, occupied) & straight);
 }
 
 // Option scan. Every word after "setoption" is tested against the keys in order by its
