@@ -236,7 +236,9 @@ inline std::string checkMirror(const std::string& fen) {
         EvalOutputs m = evaluateWith(evaluatePortable);
         if (m.score != p.score)
             fail("mirror scores " + std::to_string(m.score) + ", position " + std::to_string(p.score));
-        if (m.positional != p.positional || m.scale != p.scale) fail("mirror's positional score or scale differs");
+        if (m.positional != p.positional) fail("mirror's positional score differs");
+        // A level total takes the black scale on both boards, so only a lead fixes F.
+        if (p.score && m.scale != p.scale) fail("mirror's scale differs");
         if (m.whiteAttacks != flipRanks(p.blackAttacks) || m.blackAttacks != flipRanks(p.whiteAttacks)
             || m.passers != flipRanks(p.passers))
             fail("mirror's maps or passers are not the mirrored ones");

@@ -154,7 +154,7 @@ TEST_F(EvaluateTest, MirroredPositionsAgree) {
         failures += !why.empty();
     }
     uint64_t state = 12345;
-    for (int n = 0; n < 3000 && failures < 10; ) {
+    for (int n = 0; n < 20000 && failures < 10; ) {
         std::string fen = randomFen(state);
         if (!setupFromFen(fen.c_str())) continue;
         n++;

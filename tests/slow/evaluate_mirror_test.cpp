@@ -13,7 +13,7 @@ struct EvaluateMirror : ::testing::Test {
 TEST_F(EvaluateMirror, RandomBoards) {
     uint64_t state = 20240601;
     int failures = 0;
-    for (int n = 0; n < 100000 && failures < 10; ) {
+    for (int n = 0; n < 1000000 && failures < 10; ) {
         std::string fen = randomFen(state);
         if (!setupFromFen(fen.c_str())) continue;
         n++;
