@@ -138,6 +138,7 @@ static void dispatchDuringBenchmark() {
 }
 
 static void quit() {
+    releaseHash();
     exit(0);
 }
 
