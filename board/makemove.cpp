@@ -162,7 +162,7 @@ static void promote(Move move, int to, int c, PositionState* N) {
     N->materialIndex += weight(q) - weight(pawn);
     // The material table has room for two knights, rooks and queens and one bishop of
     // each square colour per side.
-    const bool bishop = q <= BlackDarkBishop;
+    const bool bishop = q >= WhiteLightBishop && q <= BlackDarkBishop;
     if (bishop ? board.bitboards[q] != 0 : several(board.bitboards[q]))
         N->materialIndex |= MaterialOverflow;
     board.bitboards[pawn] &= ~squareBit(to);

@@ -53,12 +53,12 @@ bool setupFromFen(const char* text) {
 
     // Install the candidate so the playability test sees a complete position, and put
     // the old one back if it fails.
-    const Board         savedBoard   = board;
-    const PositionState savedRoot    = StateStack[0];
-    PositionState* const savedCurrent = current;
-    const uint64_t      savedKey0    = KeyHistory[0];
-    const int32_t       savedPly     = gamePly;
-    const int           savedSearching = searching;
+    const Board          savedBoard     = board;
+    const PositionState  savedRoot      = StateStack[0];
+    PositionState* const savedCurrent   = current;
+    const uint64_t       savedKey0      = KeyHistory[0];
+    const int32_t        savedPly       = gamePly;
+    const int            savedSearching = searching;
 
     current = StateStack;
     memset(&board, 0, sizeof board);

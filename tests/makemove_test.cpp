@@ -116,7 +116,7 @@ TEST_F(MakeMoveTest, EveryKindOfMoveIsMadeAndUnmadeExactly) {
     }
 }
 
-TEST_F(MakeMoveTest, PromotionsChangeTheRightPieceAndOverflowFlag) {
+TEST_F(MakeMoveTest, PromotedBishopsTakeTheCodeOfTheirSquare) {
     ASSERT_TRUE(setupFromFen("1n4k1/P3P3/8/8/8/8/8/4K3 w - - 0 1"));
     makeMove(parseMove("e7e8b"));
     EXPECT_EQ(board.squares[E8], WhiteLightBishop);
@@ -124,30 +124,53 @@ TEST_F(MakeMoveTest, PromotionsChangeTheRightPieceAndOverflowFlag) {
     makeMove(parseMove("a7b8b"));
     EXPECT_EQ(board.squares[B8], WhiteDarkBishop);
     unmakeMove(parseMove("a7b8b"));
-    makeMove(parseMove("e7d8q"));
-    EXPECT_EQ(board.squares[D8], WhiteQueen);
-    EXPECT_FALSE(current->materialIndex & MaterialOverflow);
+    makeMove(parseMove("e7d8b"));
+    EXPECT_EQ(board.squares[D8], WhiteDarkBishop);
+    EXPECT_EQ(board.bitboards[WhiteDarkBishop], squareBit(D8));
+    expectConsistent("bishop promotion");
+}
 
-    // A third queen leaves the table's range; taking one of them brings it back, unless
-    // some other count is still out of range.
-    ASSERT_TRUE(setupFromFen("r5k1/4P3/8/8/8/8/8/QQ2K3 w - - 0 1"));
-    makeMove(parseMove("e7e8q"));
-    EXPECT_TRUE(current->materialIndex & MaterialOverflow);
-    expectConsistent("third queen");
-    makeMove(parseMove("a8e8"));
-    EXPECT_FALSE(current->materialIndex & MaterialOverflow);
-    expectConsistent("third queen taken");
-    ASSERT_TRUE(setupFromFen("1r2k3/8/8/8/8/8/8/QQQ1KNNN b - - 0 1"));
-    makeMove(parseMove("b8b1"));
-    EXPECT_TRUE(current->materialIndex & MaterialOverflow);   // still three knights
-    expectConsistent("queen taken, knights left");
-    ASSERT_TRUE(setupFromFen("1r2k3/8/8/8/8/8/8/QQQ1KN1N b - - 0 1"));
-    makeMove(parseMove("b8b2"));
-    EXPECT_TRUE(current->materialIndex & MaterialOverflow);   // a quiet move changes nothing
-    makeMove(parseMove("a1a2"));
-    makeMove(parseMove("b2a2"));
-    EXPECT_FALSE(current->materialIndex & MaterialOverflow);
-    expectConsistent("queen taken after quiet moves");
+struct OverflowCase {
+    const char* fen;
+    const char* moves;      // played in order, space separated
+    bool        overflow;   // flag after the last move
+};
+
+// The material table holds two knights, rooks and queens and one bishop per square colour
+// for each side; a promotion past that sets the flag, and a capture that brings every
+// count back clears it.
+TEST_F(MakeMoveTest, MaterialOverflowFollowsTheCounts) {
+    const OverflowCase cases[] = {
+        { "6k1/P7/8/8/8/8/8/N3K3 w - - 0 1",         "a7a8n",           false },   // second knight
+        { "6k1/P7/8/8/8/8/8/NN2K3 w - - 0 1",        "a7a8n",           true },    // third knight
+        { "6k1/P7/8/8/8/8/8/1B2K3 w - - 0 1",        "a7a8b",           true },    // second light bishop
+        { "6k1/P7/8/8/8/8/8/2B1K3 w - - 0 1",        "a7a8b",           false },   // a8 is light, c1 dark
+        { "6k1/P7/8/8/8/8/8/R3K2R w - - 0 1",        "a7a8r",           true },
+        { "6k1/P7/8/8/8/8/8/Q3K3 w - - 0 1",         "a7a8q",           false },
+        { "r5k1/4P3/8/8/8/8/8/QQ2K3 w - - 0 1",      "e7e8q",           true },    // third queen
+        { "r5k1/4P3/8/8/8/8/8/QQ2K3 w - - 0 1",      "e7e8q a8e8",      false },   // and taken again
+        { "1r2k3/8/8/8/8/8/8/QQQ1KNNN b - - 0 1",    "b8b1",            true },    // still three knights
+        { "1r2k3/8/8/8/8/8/8/QQQ1KN1N b - - 0 1",    "b8b2 a1a2 b2a2",  false },   // quiet moves first
+        { "1r2k3/p7/8/8/8/8/P7/QQQ1K3 w - - 0 1",    "a2a4 b8b7",       true },
+        // a pawn takes the third queen: the recount clears the flag, the promotion may set it again
+        { "4k3/8/8/8/8/1nn5/1p6/QQQ1K3 b - - 0 1",   "b2a1n",           true },
+        { "4k3/8/8/8/8/1nn5/1p6/QQQ1K3 b - - 0 1",   "b2a1b",           false },
+    };
+    for (const OverflowCase& c : cases) {
+        ASSERT_TRUE(setupFromFen(c.fen)) << c.fen;
+        char text[8];
+        for (const char* p = c.moves; *p; ) {
+            int n = 0;
+            while (*p && *p != ' ' && n < 7) text[n++] = *p++;
+            text[n] = 0;
+            while (*p == ' ') p++;
+            Move m = parseMove(text);
+            ASSERT_NE(m, 0) << text;
+            makeMove(m);
+            expectConsistent(text);
+        }
+        EXPECT_EQ((current->materialIndex & MaterialOverflow) != 0, c.overflow) << c.fen << " " << c.moves;
+    }
 }
 
 TEST_F(MakeMoveTest, CastlingRightsAndTheirKeyTerm) {
