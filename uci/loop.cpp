@@ -73,7 +73,7 @@ void startEngine() {
 }
 
 void processLine() {
-    if (readLine(inputLine, InputLineSize) < 0) exit(0);
+    if (readLine(inputLine, InputLineSize) < 0) endProgram(0);
     dispatchLine();
 }
 
@@ -139,7 +139,7 @@ static void dispatchDuringBenchmark() {
 
 static void quit() {
     releaseHash();
-    exit(0);
+    endProgram(0);
 }
 
 static void printIdentification() {
