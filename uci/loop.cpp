@@ -13,6 +13,7 @@
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
+#include "eval/pawns.h"
 #include "search/attackmaps.h"
 #include "search/hash.h"
 #include "search/report.h"
@@ -59,6 +60,43 @@ void initEngine() {
     initKeys();
     initMaterialTable();
     newGame();
+}
+
+// Everything a session can change goes back to its start-up value; the constant tables
+// are filled once and kept. The table shrinks to the smallest size, which keeps the reset
+// cheap for a fuzzer that runs thousands of sessions, and only a resize or a clear can
+// change what a search sees. Output and input are left as the harness set them up, apart
+// from what the input layer still holds of the last session.
+void resetEngineForTest() {
+    initEngine();
+    searching         = 0;
+    stopRequested     = 0;
+    searchReturnArmed = 0;
+    benchmarkRunning  = 0;
+    ponderOption      = false;
+    halfPly           = false;
+    aspiration        = true;
+    extendedInfo      = !BasicBuild;
+    spaceEvaluation   = false;
+    favor             = 0;
+    hashDate          = 1;
+    rootBestMove      = 0;
+    rootBestScore     = 0;
+    pollNodes         = 0;
+    lastOutputTime    = 0;
+    delayedOutput[0]  = 0;
+    nodes             = 0;
+    memset(inputLine, 0, sizeof inputLine);
+    memset(MultiPvList, 0, sizeof MultiPvList);
+    memset(PawnHash, 0, sizeof PawnHash);
+    pawnEntry = PawnHash;
+    resizeHash(MinHashMb);   // newGame clears it, whether it could be resized or not
+    clearPvHash();
+    memset(StateStack, 0, sizeof StateStack);
+    memset(KeyHistory, 0, sizeof KeyHistory);
+    current = StateStack;
+    newGame();
+    prepareInput();
 }
 
 void startEngine() {
