@@ -298,7 +298,13 @@ struct OptionKey {
 static bool checkValue(const char* value) { return *value == 't'; }
 
 static void hashOption(const char* value) {
-    if (!searching) resizeHash(readNumber(value));   // a failed allocation keeps the old table
+    int megabytes = readNumber(value);
+#if defined(VESK_FUZZ)
+    // Clearing a gigabyte table at every new game would slow the fuzzer to a crawl; sizes
+    // up to this one still exercise every resize path.
+    if (megabytes > 16) megabytes = 16;
+#endif
+    if (!searching) resizeHash(megabytes);   // a failed allocation keeps the old table
 }
 static void multiPvOption(const char* value) {
     multiPv = readNumber(value);
