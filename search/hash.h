@@ -3,16 +3,18 @@
 #include <cstdint>
 #include "board/types.h"
 
+// One transposition-table slot; four consecutive slots form a 64-byte cluster.
 struct HashEntry {
-    uint32_t key;
-    uint32_t date;
-    uint16_t move;
-    int16_t  lower;
-    int16_t  upper;
-    uint8_t  lowerDepth;
-    uint8_t  upperDepth;
+    uint32_t key;          // low half of the position key
+    uint32_t date;         // hashDate of the last store or refresh; PermanentDate when planted
+    uint16_t move;         // best or refuting move, 0 = none
+    int16_t  lower;        // lower bound, side to move's view
+    int16_t  upper;        // upper bound
+    uint8_t  lowerDepth;   // depth of lower; 0 = no lower bound
+    uint8_t  upperDepth;   // depth of upper; 0 = no upper bound
 };
 
+// One PV-hash entry: the exact score of a principal-variation node.
 struct PvHashEntry {
     uint32_t key;
     uint32_t date;
@@ -21,19 +23,64 @@ struct PvHashEntry {
     int32_t  value;
 };
 
-constexpr int PvHashSize = 1048576 + 3;
+static_assert(sizeof(HashEntry) == 16, "four slots must fill one cache line");
+
+constexpr int      PvHashSize     = 1048576 + 3;   // the last window of four stays inside
+constexpr int      ClusterSize    = 4;
+constexpr int      MinHashMb      = 4;
+constexpr int      MaxHashMb      = 1024;
+constexpr int      DefaultHashMb  = 64;
+constexpr uint32_t PermanentDate  = 1u << 28;      // date of a freshly planted permanent bound
 
 extern HashEntry*  TransTable;
+extern void*       hashBlock;       // the allocated block that holds TransTable
 extern uint32_t    hashEntries;
 extern uint32_t    hashMask;
 extern PvHashEntry PvHash[PvHashSize];
 extern uint32_t    hashDate;
 
-bool resizeHash(int megabytes);   // false when the block cannot be had; the old table stays
-void clearHash();
-void clearPvHash();
-void storeLower(Move move, int value, int depth);
-void storeUpper(int value, int depth);
-void fixLower(int value);
-void fixUpper(int value);
-void storePv(Move move, int value, int depth);
+// The cluster of a position: the high half of its key picks it (make-move prefetches it).
+inline HashEntry* hashCluster(uint64_t key) { return TransTable + ((key >> 32) & hashMask); }
+
+// Table operations.
+bool resizeHash(int megabytes);   // true when the table now has the (clamped) size asked for;
+                                  // false keeps a working table: the previous one, or at start-up
+                                  // the largest size that could be had
+void releaseHash();               // free the block at quit; no probe or store may follow
+void clearHash();                 // zero every transposition-table slot
+void clearPvHash();               // zero every PV-hash entry
+
+// Stores, all for the current position (current->key).
+void storeLower(Move move, int value, int depth);   // lower bound; move 0 keeps a stored move
+void storeUpper(int value, int depth);              // upper bound
+void fixLower(int value);                           // permanent lower bound (depth FixedDepth)
+void fixUpper(int value);                           // permanent upper bound
+void storePv(Move move, int value, int depth);      // exact PV score into the PV hash
+
+// What a probe hands the move loop: the hash move with its slot's lower bound and lowerDepth.
+// The caller fills it with its own hint (move, -MateScore, 0); a probe overwrites all three
+// only when a slot supplies a move.
+struct HashHint {
+    Move move;
+    int  value;
+    int  depth;
+};
+
+enum : int { ProbeNone, ProbeFailLow, ProbeFailHigh };
+
+// Probes, all for the current position. Each search calls the rule it is written against.
+int  probeCut(int beta, int depth, bool refresh, HashHint* hint);  // ProbeFailLow / ProbeFailHigh
+                                  // ends the node; otherwise the deepest lower bound's move (if any)
+                                  // becomes the hint and current->bestMove. refresh: zero-window and
+                                  // evasion searches yes, quiescence no
+bool probeMove(bool refresh, HashHint* hint);   // move of the deepest lower bound (depth >= 1) into
+                                  // hint and current->bestMove; refresh: PV search yes, PV quiescence no
+bool probeFixed(int* alpha, int* beta, int* value);   // permanent bounds narrow the window; true
+                                  // ends the node with *value
+bool probePvCut(int depth, int* value);   // PV hash at least as deep as depth: true ends the node
+                                  // with *value (its move, if any, into current->bestMove); refreshes
+Move probeRoot(int* value);       // root list: table move of the deepest lower bound, overridden by
+                                  // the PV hash; *value its score (-MateScore without a move)
+Move probePvLine();               // the same choice for the printed PV, refreshing the PV-hash entry
+                                  // and copying it back into the transposition table
+const PvHashEntry* findPvEntry(); // first PV-hash entry of the current position, nullptr if none

@@ -1,10 +1,171 @@
-// placeholder until reporting lands
+// search/report.cpp: everything the search tells the interface. No principal variation is
+// kept while searching; the printed line is rebuilt from the hash tables at print time.
 #include "search/report.h"
+#include <cassert>
+#include <cinttypes>
+#include <cstdio>
+#include "board/makemove.h"
+#include "board/movecheck.h"
 #include "board/position.h"
+#include "board/setup.h"
+#include "eval/evaluate.h"
+#include "search/hash.h"
+#include "search/root.h"
+#include "search/search.h"
+#include "uci/control.h"
+#include "uci/platform.h"
 
-Move PvLine[MaxPly + 1];
+Move PvLine[MaxPvLength + 1];
 
-void printInfo(int, int, int, int) {}
-void printMultiPv(int, int) {}
-void printBestMove() {}
-void collectPv() {}
+static int pvCount;      // moves in PvLine
+static int pvCapacity;   // the walk stops once PvLine holds this many
+
+static void     pvText(const Move* line, char* text);
+static uint64_t nodesPerSecond();
+static int      selectiveDepth();
+
+void startPvLine(int count, int capacity) {
+    assert(count >= 0 && count <= capacity && capacity <= MaxPvLength);
+    pvCount    = count;
+    pvCapacity = capacity;
+}
+
+int pvLineLength() { return pvCount; }
+
+// Mate scores become moves to mate: the side to move mating at ply p scores 32760 - p,
+// which is mate in (p + 1) / 2; being mated at ply p is mate in -p / 2.
+int scoreText(int score, const char** prefix) {
+    if (score > MateBound)  { *prefix = "mate "; return (IllegalScore - score) / 2; }
+    if (score < -MateBound) { *prefix = "mate "; return -((score + IllegalScore) / 2); }
+    *prefix = "cp ";
+    return score;
+}
+
+bool lastMoveWasLegal() {
+    evaluate();
+    Bitboard bySideToMove = current->turn == White ? current->whiteAttacks : current->blackAttacks;
+    return !(bySideToMove & board.bitboards[WhiteKing + (current->turn ^ 1)]);
+}
+
+// Walks the hash moves from the current position. A move is followed only when it is
+// valid and legal here, so a key collision in either table can never put a wrong move on
+// the line; the walk ends at a repetition, which it still prints.
+void collectPv() {
+    if (pvCount >= pvCapacity) { PvLine[pvCount] = 0; return; }
+    Move move = probePvLine();   // also keeps the line's PV-hash entries in both tables
+    evaluate();   // the validity test reads the node's attack maps
+    if (!move || !moveIsValid(move)) { PvLine[pvCount] = 0; return; }
+    makeMove(move);
+    if (!lastMoveWasLegal()) { unmakeMove(move); PvLine[pvCount] = 0; return; }
+    PvLine[pvCount++] = move;
+    int fifty = current->fifty;
+    if (fifty > 4) {
+        for (int i = 4; i < fifty && i <= gamePly; i += 2) {
+            if (KeyHistory[gamePly - i] == current->key) {
+                PvLine[pvCount] = 0;
+                unmakeMove(move);
+                return;
+            }
+        }
+    }
+    collectPv();
+    unmakeMove(move);
+}
+
+void printInfo(int depth, int alpha, int beta, int score) {
+    assert(current == StateStack);
+    int  seldepth = selectiveDepth();
+    Move first    = Move(StateStack[0].moves[0]);
+    if (!first) return;
+    PvLine[0] = first;
+    startPvLine(1, MaxPvLength);
+    makeMove(first);
+    collectPv();
+    unmakeMove(first);
+
+    const char* bound = score >= beta ? " lowerbound" : score <= alpha ? " upperbound" : "";
+    const char* prefix;
+    int  shown = scoreText(score, &prefix);
+    char text[MaxPvLength * 6 + 1];
+    pvText(PvLine, text);
+    printf("info depth %d seldepth %d score %s%d%s nodes %" PRIu64 " nps %" PRIu64 " pv %s\n",
+           depth, seldepth, prefix, shown, bound, nodes, nodesPerSecond(), text);
+    fflush(stdout);
+}
+
+void printMultiPv(int depth, int searched) {
+    for (int j = 0; j < multiPv && MultiPvList[j]; j++) {
+        Move move  = Move(MultiPvList[j]);
+        int  score = int16_t(uint32_t(MultiPvList[j]) >> 16);
+        PvLine[0] = 0;
+        startPvLine(0, MaxPvLength - 1);
+        makeMove(move);
+        collectPv();
+        unmakeMove(move);
+        for (int i = pvCount; i >= 0; i--) PvLine[i + 1] = PvLine[i];
+        PvLine[0] = move;
+
+        const char* prefix;
+        int  shown = scoreText(score, &prefix);
+        char text[MaxPvLength * 6 + 1];
+        pvText(PvLine, text);
+        // Entries after the one just searched still hold the previous iteration's score.
+        printf("info multipv %d depth %d score %s%d nodes %" PRIu64 " nps %" PRIu64 " pv %s\n",
+               j + 1, j > searched ? depth - 1 : depth, prefix, shown, nodes, nodesPerSecond(), text);
+    }
+    fflush(stdout);
+}
+
+// The remembered best move may come from a search of another position (a "stop" after a
+// new "position"); it is printed only when it is a legal move of the current root.
+void printBestMove() {
+    printf("info nodes %" PRIu64 " score cp %d\n", nodes, rootBestScore);
+    fflush(stdout);
+    Move best = rootBestMove;
+    if (!best) return;
+    current = StateStack;
+    evaluate();
+    if (!moveIsValid(best)) return;
+    makeMove(best);
+    bool legal = lastMoveWasLegal();
+    Move ponder = 0;
+    if (legal) {
+        startPvLine(0, 1);
+        collectPv();
+        if (pvCount == 1) ponder = PvLine[0];
+    }
+    unmakeMove(best);
+    if (!legal) return;
+
+    char bestText[8], ponderText[8];
+    moveToText(best, bestText);
+    if (ponder) {
+        moveToText(ponder, ponderText);
+        printf("bestmove %s ponder %s\n", bestText, ponderText);
+    } else {
+        printf("bestmove %s\n", bestText);
+    }
+    fflush(stdout);
+}
+
+static void pvText(const Move* line, char* text) {
+    char* out = text;
+    *out = 0;
+    for (int i = 0; i < MaxPvLength && line[i]; i++) {
+        if (i) *out++ = ' ';
+        moveToText(line[i], out);
+        while (*out) out++;
+    }
+}
+
+static uint64_t nodesPerSecond() {
+    uint32_t elapsed = tickCount() - startTime;
+    return elapsed ? nodes * 1000 / elapsed : 0;
+}
+
+// The deepest ply reached since the driver last cleared the records below the root.
+static int selectiveDepth() {
+    int depth = 0;
+    while (depth < MaxPly - 2 && StateStack[depth + 1].key) depth++;
+    return depth;
+}

@@ -2,9 +2,15 @@
 #pragma once
 #include "board/types.h"
 
-extern Move PvLine[];
+constexpr int MaxPvLength = 64;
 
-void printInfo(int depth, int alpha, int beta, int score);
-void printMultiPv(int depth, int searched);
-void printBestMove();
-void collectPv();
+extern Move PvLine[MaxPvLength + 1];   // the line being printed, 0-terminated
+
+void printInfo(int depth, int alpha, int beta, int score);   // depth as printed (iteration number)
+void printMultiPv(int depth, int searched);   // one line per principal variation of MultiPvList
+void printBestMove();                         // "info nodes" and, with a playable best move, "bestmove"
+void collectPv();                             // appends the hash line from the current position to PvLine
+void startPvLine(int count, int capacity);    // PvLine already holds count moves; collectPv adds at most capacity - count
+int  pvLineLength();                          // moves in PvLine after the last collectPv
+int  scoreText(int score, const char** prefix);   // "cp " or "mate " and the number printed after it
+bool lastMoveWasLegal();                      // after makeMove: the mover's king is not attacked (evaluates)

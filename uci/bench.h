@@ -1,4 +1,5 @@
 // uci/bench.h: the fixed-position benchmark
 #pragma once
 
-void runBenchmark();
+void runBenchmark();                    // "bench [depth]": reads inputLine, prints the node counts and speed
+int  benchmarkDepth(const char* line);   // the depth a "bench" line asks for, clamped to 5..32

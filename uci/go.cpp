@@ -1,4 +1,149 @@
-// placeholder until "go" lands
+// uci/go.cpp: "go": search limits, the root-move restriction and the time budget
 #include "uci/go.h"
+#include <cstdint>
+#include <cstring>
+#include "board/position.h"
+#include "board/setup.h"
+#include "search/root.h"
+#include "search/search.h"
+#include "uci/control.h"
+#include "uci/loop.h"
+#include "uci/platform.h"
 
-void startSearch() {}
+int      untimed = 1;
+int32_t  softLimit;
+int32_t  hardLimit;
+uint32_t startTime;
+int32_t  iterationTime;
+int      completedDepth = 128;
+int      maxDepth       = 128;
+int      searchMovesOnly;
+int      searchMoveCount;
+Move     searchMoves[256];
+
+// A depth limit stays below the permanent-bound depth of the hash tables, so every "go depth"
+// search is a depth-limited one that prints its result when it is done.
+constexpr int DepthLimitCeiling = FixedDepth;
+constexpr int DepthLimitFloor   = Horizon + 1;   // "depth 0": no iteration at all
+// Moves to go beyond this change the budget by less than the increment's share already has.
+constexpr int64_t MovesToGoCeiling = 1 << 20;
+
+static bool        wordIs(const char* word, const char* name);
+static const char* readSearchMoves(const char* word);
+static void        computeBudget(int64_t time, int64_t increment, int64_t movesToGo);
+static int32_t     clampToInt32(int64_t value);
+
+void startSearch() {
+    prepareSearch(inputLine);
+    uint32_t now = tickCount();
+    delayedOutput[0] = 0;
+    searching      = 1;
+    startTime      = now;
+    lastOutputTime = now;
+    runSearch();
+    searching = 0;
+}
+
+// Several words set untimed, so the last of "depth", "infinite" and the clock words decides,
+// and "ponder" overrides them all. Words that are not parameters (movetime, nodes, mate) are
+// skipped together with anything else that is not recognised.
+void prepareSearch(const char* line) {
+    searchMovesOnly = 0;
+    searchMoveCount = 0;
+    untimed         = 1;
+    softLimit       = 0;
+    hardLimit       = 0;
+    stopRequested   = 0;
+    maxDepth        = 128;
+    int  whiteTime = 0, blackTime = 0, whiteIncrement = 0, blackIncrement = 0, movesToGo = 0;
+    bool ponder = false;
+
+    const char* word = nextWord(line);
+    while (*word) {
+        if (wordIs(word, "searchmoves")) {
+            if (!searchMovesOnly) memset(searchMoves, 0, sizeof searchMoves);
+            searchMovesOnly = 1;
+            word = readSearchMoves(nextWord(word));
+            continue;
+        }
+        if (wordIs(word, "ponder")) ponder = true;
+        else if (wordIs(word, "infinite")) untimed = 1;
+        else {
+            int* clock = wordIs(word, "binc")      ? &blackIncrement
+                       : wordIs(word, "btime")     ? &blackTime
+                       : wordIs(word, "movestogo") ? &movesToGo
+                       : wordIs(word, "winc")      ? &whiteIncrement
+                       : wordIs(word, "wtime")     ? &whiteTime
+                       : nullptr;
+            if (clock || wordIs(word, "depth")) {
+                word = nextWord(word);
+                int value = readNumber(word);
+                if (clock) {
+                    *clock  = value;
+                    untimed = 0;
+                } else {
+                    int64_t depth = 2 * int64_t(value) + 17;
+                    maxDepth = int(depth < DepthLimitFloor ? DepthLimitFloor
+                                 : depth > DepthLimitCeiling ? DepthLimitCeiling : depth);
+                    untimed = 1;
+                }
+                if (!*word) break;
+            }
+        }
+        word = nextWord(word);
+    }
+    if (ponder) untimed = 1;
+
+    if (current->turn == White)
+        computeBudget(whiteTime, whiteIncrement, movesToGo);
+    else
+        computeBudget(blackTime, blackIncrement, movesToGo);
+    if (!untimed) multiPv = 1;
+}
+
+// The budget formulas in 64-bit arithmetic: values that fit the usual 32-bit computation give
+// the same limits, larger clocks give large limits instead of wrapped ones.
+static void computeBudget(int64_t time, int64_t increment, int64_t movesToGo) {
+    time -= time / 2 < 1000 ? time / 2 : 1000;   // safety margin
+    int64_t hard = time / 3;
+    if (movesToGo >= 31 && movesToGo <= 60) movesToGo = 30;
+    int64_t soft;
+    if (movesToGo != 0) {
+        int64_t n = movesToGo - 1 > 1 ? movesToGo - 1 : 1;
+        if (n > MovesToGoCeiling) n = MovesToGoCeiling;
+        soft = (time + increment * n) * 30 / (n * 38);
+    } else {
+        soft = (time + increment * 30) / 38;
+    }
+    if (ponderOption) soft = soft * 22 / 16;
+    hardLimit = clampToInt32(hard);
+    softLimit = clampToInt32(soft);
+}
+
+// Each following word that starts with a square is a root move; the first word that does not
+// ends the list and is returned, to be read as the next parameter. Moves past the capacity of
+// the list are read and dropped.
+static const char* readSearchMoves(const char* word) {
+    while (word[0] >= 'a' && word[0] <= 'h' && word[1] >= '1' && word[1] <= '8') {
+        char text[6];
+        int  length = 0;
+        while (length < 5 && word[length] && word[length] != ' ') {
+            text[length] = word[length];
+            length++;
+        }
+        text[length] = 0;
+        Move move = parseMove(text);
+        if (move && searchMoveCount < 256) searchMoves[searchMoveCount++] = move;
+        word = nextWord(word);
+    }
+    return word;
+}
+
+static bool wordIs(const char* word, const char* name) {
+    size_t length = strlen(name);
+    return !strncmp(word, name, length) && (word[length] == ' ' || !word[length]);
+}
+
+static int32_t clampToInt32(int64_t value) {
+    return int32_t(value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : value);
+}

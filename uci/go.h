@@ -1,4 +1,5 @@
 // uci/go.h: the "go" handler and the time budget
 #pragma once
 
-void startSearch();
+void startSearch();                     // the "go" handler: limits from inputLine, then the search to its end
+void prepareSearch(const char* line);   // parse a "go" line and set every limit, without starting anything

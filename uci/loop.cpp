@@ -1,16 +1,50 @@
-// uci/loop.cpp: start-up; the command handlers are still to come
+// uci/loop.cpp: start-up, the command table, the position command and the option scan
 #include "uci/loop.h"
+#include <cassert>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
+#include "search/attackmaps.h"
 #include "search/hash.h"
+#include "search/report.h"
+#include "search/root.h"
+#include "search/search.h"
+#include "uci/bench.h"
 #include "uci/build.h"
+#include "uci/control.h"
+#include "uci/go.h"
 #include "uci/platform.h"
+#include "uci/poll.h"
+
+char inputLine[InputLineSize];
+
+int  searching;
+int  stopRequested;
+int  multiPv = 1;
+bool ponderOption;
+// The basic build offers none of these options; the values here are then its fixed behaviour.
+bool halfPly;
+bool aspiration   = true;
+bool extendedInfo = !BasicBuild;
+
+static void dispatchLine();
+static void dispatchDuringBenchmark();
+static void printIdentification();
+static void setPosition();
+static void playRootMove(Move move);
+static void scanOptions();
+static void ponderHit();
+static void printLastResult();
+static void quit();
 
 void initEngine() {
     static bool done = false;
@@ -18,6 +52,7 @@ void initEngine() {
     done = true;
     usePopcount = cpuHasPopcount();
     hashDate = 1;
+    ponderOption = false;
     resizeHash(64);
     memset(StateStack, 0, sizeof StateStack);
     initTables();
@@ -29,11 +64,283 @@ void initEngine() {
 void startEngine() {
     initEngine();
     setvbuf(stdout, nullptr, _IONBF, 0);
+    fflush(nullptr);
+    // A GUI that closes our output must not kill us with a signal: writes then fail quietly
+    // and the engine ends at the end of its input.
+    signal(SIGPIPE, SIG_IGN);
     prepareInput();
     printf("%s\n\n", EngineName);
 }
 
 void processLine() {
-    char line[4096];
-    if (!fgets(line, sizeof line, stdin)) exit(0);
+    if (readLine(inputLine, InputLineSize) < 0) exit(0);
+    dispatchLine();
+}
+
+void executeLine(const char* line) {
+    if (line != inputLine) {
+        size_t length = strnlen(line, InputLineSize - 1);
+        memcpy(inputLine, line, length);
+        inputLine[length] = 0;
+    }
+    dispatchLine();
+}
+
+// Commands are recognised by fixed leading characters, in this order; "position", "go",
+// "setoption" and "bench" only by their first letters, the others as the whole line.
+static void dispatchLine() {
+    const char* line = inputLine;
+    if (benchmarkRunning) {
+        dispatchDuringBenchmark();
+    } else if (!strcmp(line, "uci")) {
+        printIdentification();
+        if (!searching) newGame();
+    } else if (!strcmp(line, "ucinewgame")) {
+        if (!searching) {
+            stopRequested = 0;
+            newGame();
+        }
+    } else if (!strcmp(line, "isready")) {
+        printf("readyok\n");
+        fflush(stdout);
+    } else if (!strncmp(line, "position", 8)) {
+        if (!searching) setPosition();
+    } else if (!strncmp(line, "go", 2)) {
+        if (!searching) startSearch();
+    } else if (!strncmp(line, "setoption", 9)) {
+        scanOptions();
+    } else if (!strcmp(line, "stop")) {
+        stopRequested = 1;
+        if (!searching) printLastResult();
+    } else if (!strcmp(line, "ponderhit")) {
+        ponderHit();
+        if (!searching) printLastResult();
+    } else if (!strcmp(line, "quit")) {
+        quit();
+    } else if (!strncmp(line, "bench", 5)) {
+        if (!searching) runBenchmark();
+    }
+}
+
+// The benchmark's searches poll for input like any other. Nothing may start, resize or
+// reset under them, so only three commands act: "isready" is answered, "stop" ends the
+// benchmark (its searches jump back to the return point it armed), "quit" ends the engine.
+static void dispatchDuringBenchmark() {
+    const char* line = inputLine;
+    if (!strcmp(line, "isready")) {
+        printf("readyok\n");
+        fflush(stdout);
+    } else if (!strcmp(line, "stop")) {
+        stopRequested = 1;
+    } else if (!strcmp(line, "quit")) {
+        quit();
+    }
+}
+
+static void quit() {
+    releaseHash();
+    exit(0);
+}
+
+static void printIdentification() {
+    printf("id name %s\n", EngineName);
+    printf("id author Dravelmonton\n");
+    printf("option name Hash type spin min 4 max 1024 default 64\n");
+    printf("option name Ponder type check default false\n");
+    printf("option name MultiPV type spin min 1 max 64 default 1\n");
+    printf("option name Clear Hash type button\n");
+#if !defined(VESK_BASIC)
+    printf("option name Aspiration Search type check default true\n");
+    printf("option name 1/2 Ply Search type check default false\n");
+    printf("option name Extended Info type check default true\n");
+    printf("option name Space Evaluation type check default false\n");
+    printf("option name Favor type combo default None var White var None var Black\n");
+    printf("option name +- Evaluation type button\n");
+    printf("option name = Evaluation type button\n");
+    printf("option name -+ Evaluation type button\n");
+#endif
+    printf("uciok\n");
+}
+
+const char* nextWord(const char* word) {
+    while (*word && *word != ' ') word++;
+    while (*word == ' ') word++;
+    return word;
+}
+
+int readNumber(const char* text) {
+    while (*text == ' ' || *text == '\t') text++;
+    bool negative = *text == '-';
+    if (*text == '-' || *text == '+') text++;
+    long long value = 0;
+    for (; *text >= '0' && *text <= '9'; text++) {
+        value = value * 10 + (*text - '0');
+        if (value > INT_MAX) value = INT_MAX + 1LL;   // saturate; no wider value is ever needed
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) value = INT_MAX;
+    return int(value);
+}
+
+// "position [startpos | fen FEN] [moves M1 M2 ...]". A FEN that set-up refuses leaves the
+// previous position in place and the command is dropped. Moves are played only while each
+// one is legal in the position reached; the first word that is not ends the list.
+static void setPosition() {
+    const char* fen   = strstr(inputLine, "fen ");
+    const char* moves = strstr(inputLine, "moves ");
+    if (!setupFromFen(fen ? fen + 4 : StartFen)) return;
+    if (!moves) return;
+    for (const char* word = moves + 6;;) {
+        while (*word == ' ') word++;
+        if (!*word) break;
+        int length = 0;
+        while (word[length] && word[length] != ' ') length++;
+        if (length < 4 || length > 5) break;
+        char text[6];
+        memcpy(text, word, length);
+        text[length] = 0;
+        Move move = parseMove(text);
+        if (!moveIsLegal(move)) break;
+        playRootMove(move);
+        word += length;
+    }
+}
+
+// The new position becomes record 0; gamePly keeps counting so that KeyHistory holds the
+// whole line for repetition detection. Before KeyHistory could run out of room for a
+// search path, only the keys that the fifty-move count still covers are kept.
+static void playRootMove(Move move) {
+    makeMove(move);
+    memcpy(&StateStack[0], current, sizeof(PositionState));
+    current = StateStack;
+    if (current->fifty > RootFiftyCap) current->fifty = RootFiftyCap;
+    if (gamePly >= KeyHistorySize - MaxPly) {
+        int keep = current->fifty;
+        assert(keep <= gamePly);
+        memmove(KeyHistory, KeyHistory + gamePly - keep, (keep + 1) * sizeof KeyHistory[0]);
+        gamePly = keep;
+    }
+}
+
+// Legal means: one of the moves the generators offer here (a queen promotion standing for
+// all four promotion pieces), and the mover's king is not attacked after it.
+bool moveIsLegal(Move move) {
+    if (!move) return false;
+    int us = current->turn;
+    refreshAttackMaps();
+    ScoredMove list[512];   // room for every pseudo-legal move of sixteen pieces
+    Bitboard targets = board.bitboards[us ^ 1] & ~board.bitboards[BlackKing - us];
+    if (squareAttacked(kingSquare(us), us ^ 1))
+        generateEvasions(list);
+    else
+        generateQuiets(generateCaptures(targets, list));
+    Move wanted = isPromotion(move) ? Move((move & ~MoveFlags) | MovePromoQueen) : move;
+    bool offered = false;
+    for (const ScoredMove* entry = list; *entry && !offered; entry++)
+        offered = Move(*entry) == wanted;
+    if (!offered) return false;
+    uint64_t counted = nodes;
+    makeMove(move);
+    bool legal = !squareAttacked(kingSquare(us), us ^ 1);
+    unmakeMove(move);
+    nodes = counted;
+    return legal;
+}
+
+// Option scan. Every word after "setoption" is tested against the keys in order by its
+// leading characters, so an option acts wherever its key word stands. The value is read at
+// the distance it has in "setoption name <Name> value <value>" from the key word.
+struct OptionKey {
+    const char* key;
+    int         valueDistance;
+    void      (*action)(const char* value);
+};
+
+static bool checkValue(const char* value) { return *value == 't'; }
+
+static void hashOption(const char* value) {
+    if (!searching) resizeHash(readNumber(value));   // a failed allocation keeps the old table
+}
+static void multiPvOption(const char* value) {
+    multiPv = readNumber(value);
+    stopRequested = 1;
+}
+static void ponderOptionSet(const char* value) { ponderOption = checkValue(value); }
+static void clearHashButton(const char*) {
+    clearHash();
+    clearPvHash();
+}
+
+#if !defined(VESK_BASIC)
+// The evaluation buttons plant permanent bounds just beyond the mate threshold.
+constexpr int FixedWin = MateBound + 1;
+
+static void aspirationOption(const char* value) { aspiration = checkValue(value); }
+static void extendedInfoOption(const char* value) { extendedInfo = checkValue(value); }
+static void halfPlyOption(const char* value) { halfPly = checkValue(value); }
+static void spaceOption(const char* value) { spaceEvaluation = checkValue(value); }
+static void favorOption(const char* value) { favor = *value == 'W' ? 1 : *value == 'B' ? -1 : 0; }
+static void whiteWinsButton(const char*) {
+    if (current->turn == White) fixLower(FixedWin); else fixUpper(-FixedWin);
+}
+static void drawButton(const char*) {
+    fixLower(0);
+    fixUpper(0);
+    storePv(0, 0, FixedDepth);
+}
+static void blackWinsButton(const char*) {
+    if (current->turn == White) fixUpper(-FixedWin); else fixLower(FixedWin);
+}
+#endif
+
+static const OptionKey OptionKeys[] = {
+    {"Hash",       11, hashOption},
+    {"MultiPV",    14, multiPvOption},
+    {"Ponder",     13, ponderOptionSet},
+    {"Clear",       0, clearHashButton},
+#if !defined(VESK_BASIC)
+    {"Aspiration", 24, aspirationOption},
+    {"Extended",   20, extendedInfoOption},
+    {"1/2",        21, halfPlyOption},
+    {"+-",          0, whiteWinsButton},
+    {"=",           0, drawButton},
+    {"-+",          0, blackWinsButton},
+    {"Favor",      12, favorOption},
+    {"Space",      23, spaceOption},
+#endif
+};
+
+static const OptionKey* findOption(const char* word) {
+    for (const OptionKey& option : OptionKeys)
+        if (!strncmp(word, option.key, strlen(option.key))) return &option;
+    return nullptr;
+}
+
+static void scanOptions() {
+    const char* end = inputLine + strlen(inputLine);
+    for (const char* word = nextWord(inputLine); *word; word = nextWord(word)) {
+        const OptionKey* option = findOption(word);
+        if (!option) continue;
+        // A value position past the end of the line reads as empty.
+        option->action(option->valueDistance <= end - word ? word + option->valueDistance : end);
+        // "Clear Hash" names a button: its second word must not resize the table.
+        if (option->action == clearHashButton && !strncmp(nextWord(word), "Hash", 4)) word = nextWord(word);
+    }
+}
+
+// "ponderhit": the clock limits the search from now on, and the soft budget is tested once
+// with the time of the last completed iteration (pondering time counts against it).
+static void ponderHit() {
+    untimed = 0;
+    if (softBudgetUsed(iterationTime)) stopRequested = 1;
+}
+
+// The result of the last search, when "stop" or "ponderhit" finds no search running. A
+// position command may have replaced the root since; a remembered move that is not legal
+// there is not replayed (nor printed).
+static void printLastResult() {
+    Move remembered = rootBestMove;
+    if (remembered && !moveIsLegal(remembered)) rootBestMove = 0;
+    printBestMove();
+    rootBestMove = remembered;
 }

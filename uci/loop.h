@@ -1,6 +1,18 @@
-// uci/loop.h: start-up and the UCI command loop
+// uci/loop.h: start-up, the UCI command loop and the options
 #pragma once
+#include "board/types.h"
 
-void initEngine();    // the start-up steps without any input or output (tests and tools use it)
-void startEngine();   // initEngine, unbuffered output, input preparation, the banner
-void processLine();   // read one line (blocking) and execute it; ends the process at end of input
+constexpr int InputLineSize = 65536;
+extern char inputLine[InputLineSize];   // the line being executed, zero-terminated, without its line feed
+
+// The root's fifty-move count is held at or below this, so that the 127 plies a search can
+// add never wrap the byte. Every count above 100 is a draw to the search, so nothing changes.
+constexpr int RootFiftyCap = 255 - 127;
+
+void        initEngine();                    // the start-up steps without input or output (tests and tools use it)
+void        startEngine();                   // initEngine, unbuffered output, input preparation, the banner
+void        processLine();                   // read one line (blocking) and execute it; ends the process at end of input
+void        executeLine(const char* line);   // execute one command line as if it had been read
+bool        moveIsLegal(Move move);          // move is legal in the current position (attack maps need not be current)
+const char* nextWord(const char* word);      // start of the word after this one; words are split at runs of spaces
+int         readNumber(const char* text);    // decimal integer after blanks, saturated to int; 0 without digits

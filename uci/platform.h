@@ -1,11 +1,15 @@
-// uci/platform.h: the small operating-system layer: input test, tick counter, processor
-// features and the prefetch hint
+// uci/platform.h: the small operating-system layer: line input with a non-blocking
+// pending test, the tick counter, processor features and the prefetch hint
 #pragma once
 #include <cstdint>
 
+extern bool inputIsConsole;   // standard input is an interactive terminal
+
 bool     cpuHasPopcount();   // processor feature flag (CPUID leaf 1, ECX bit 23)
 uint32_t tickCount();        // monotonic milliseconds, wrapping at 2^32
-void     prepareInput();     // tell a console from a pipe or file, set up the non-blocking test
-bool     inputPending();     // input waiting (also true when the pipe is closed: reading will say so)
+void     prepareInput();     // tell a terminal from a pipe or file; forget anything buffered
+bool     inputPending();     // a read would not block: bytes buffered or waiting, end of input, or an error
+int      readLine(char* line, int size);   // next line without its line feed (and a CR before it),
+                                           // cut to size - 1 bytes; -1 at end of input
 
 inline void prefetch(const void* address) { __builtin_prefetch(address, 0, 0); }
