@@ -152,7 +152,7 @@ TEST_F(MovecheckTest, GivesCheckEdgeCases) {
     struct Case { const char* fen; const char* move; bool check; };
     const Case cases[] = {
         { "4k3/8/8/8/4P3/8/8/K3R3 w - - 0 1",    "e4e5", true },    // staying on the file still counts
-        { "4k3/8/8/8/8/8/8/K3RN2 w - - 0 1",     "f1g3", false },
+        { "4k3/8/8/8/8/8/8/K4N2 w - - 0 1",      "f1g3", false },
         { "4k3/8/8/8/4N3/8/8/K3R3 w - - 0 1",    "e4c5", true },    // discovered
         { "4k3/8/8/8/4N3/8/8/K3R3 w - - 0 1",    "e4d6", true },    // discovered and direct
         { "4k3/4N3/8/8/8/8/8/K3R3 w - - 0 1",    "e7c6", false },   // beside the king: not looked at

@@ -130,14 +130,13 @@ TEST_F(MovegenTest, CaptureKeysRankCapturersBelowTheVictim) {
 // the king itself blocks the ray.
 TEST_F(MovegenTest, EvasionsNeverRetreatAlongTheCheckingLine) {
     ScoredMove list[MaxMoves];
-    setUp("4r2k/8/8/8/8/8/4K3/Q7 w - - 0 1");
+    setUp("4r1k1/8/8/8/8/8/4K3/Q7 w - - 0 1");
     auto got = texts(entries(list, generateEvasions(list)));
     EXPECT_EQ(got, (std::vector<std::string>{ "e2d1", "e2f1", "e2d2", "e2f2", "e2d3", "e2f3", "a1e5" }));
 
-    setUp("7k/8/8/8/8/2K5/8/Bb6 w - - 0 1");   // bishop check along the long diagonal
+    setUp("7k/8/8/8/8/2K5/8/b7 w - - 0 1");   // bishop check along the long diagonal
     got = texts(entries(list, generateEvasions(list)));
-    EXPECT_EQ(std::count(got.begin(), got.end(), "c3d4"), 0);
-    EXPECT_EQ(std::count(got.begin(), got.end(), "c3b2"), 1);
+    EXPECT_EQ(got, (std::vector<std::string>{ "c3c2", "c3d2", "c3b3", "c3d3", "c3b4", "c3c4" }));
 }
 
 TEST_F(MovegenTest, DoubleCheckLeavesOnlyKingMoves) {
@@ -172,24 +171,33 @@ TEST_F(MovegenTest, EvasionsTakeTheJumpedPawnEnPassantAndBlockWithPawns) {
     }
 }
 
-// A bishop in front of its own queen uncovers check with every move; a rook there does not count
-// as a discoverer along a file and gives only its direct checks.
+// A bishop in front of its own queen on a file, or a rook in front of its own bishop on a
+// diagonal, uncovers check with every move.
 TEST_F(MovegenTest, ChecksFindDiscoverersInFrontOfTheirSlider) {
+    struct Case { const char* fen; int from; size_t moves; int key; };
+    const Case cases[] = {
+        { "4k3/8/8/8/4B3/8/8/4Q1K1 w - - 0 1", E4, 13, 103 },
+        { "7k/8/8/8/3R4/8/1B6/K7 w - - 0 1",   D4, 14, 101 },
+    };
     ScoredMove list[MaxMoves];
-    setUp("4k3/8/8/8/4B3/8/8/4Q1K1 w - - 0 1");
-    auto got = entries(list, generateChecks(board.bitboards[Black], list));
-    EXPECT_EQ(got.size(), 13u);
-    for (const Entry& e : got) {
-        EXPECT_EQ(e.text.substr(0, 2), "e4");
-        EXPECT_EQ(e.key, 103);
+    std::vector<Entry> got;
+    for (const Case& c : cases) {
+        setUp(c.fen);
+        got = entries(list, generateChecks(board.bitboards[Black], list));
+        EXPECT_EQ(got.size(), c.moves) << c.fen;
+        for (const Entry& e : got) {
+            EXPECT_EQ(moveFrom(parseMove(e.text.c_str())), c.from) << e.text;
+            EXPECT_EQ(e.key, c.key) << e.text;
+        }
+        EXPECT_EQ(current->discoverers, squareBit(c.from)) << c.fen;
     }
-    EXPECT_EQ(current->discoverers, squareBit(E4));
 
-    setUp("4k3/8/8/8/4R3/8/8/4Q1K1 w - - 0 1");
-    got = entries(list, generateChecks(board.bitboards[Black], list));
-    EXPECT_EQ(texts(got), (std::vector<std::string>{ "e4e5", "e4e6", "e4e7" }));
-    for (const Entry& e : got) EXPECT_EQ(e.key, 1);
-    EXPECT_EQ(current->discoverers, 0u);
+    // A pawn that leaves the diagonal by its push uncovers check too.
+    setUp("7K/8/8/8/3p4/8/1b6/k7 b - - 0 1");
+    got = entries(list, generateChecks(board.bitboards[White], list));
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0].text, "d4d3");
+    EXPECT_EQ(got[0].key, 110);
 }
 
 // Positions along random games from the varied starts, with castling rights dropped so that the
@@ -305,6 +313,21 @@ TEST_F(MovegenTest, GeneratedChecksCheckAndDirectPieceChecksAreAllThere) {
             }
         }
     }
+}
+
+// The capacity bound holds for the richest positions the set-up takes, and refuses a board whose
+// lists would overrun a node's move list (built by hand: the set-up would not take it).
+TEST_F(MovegenTest, MoveListCapacityBound) {
+    setUp("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");   // 218 legal moves
+    EXPECT_TRUE(moveListsFit());
+    memset(&board, 0, sizeof board);
+    board.squares[A1] = WhiteKing;
+    board.squares[H8] = BlackKing;
+    // 23 queens spread so that they leave one another room: 252 quiet moves.
+    for (int s : { 3, 4, 5, 7, 8, 10, 15, 16, 20, 25, 30, 33, 39, 40, 45, 48, 50, 55, 56, 59, 60, 61, 62 })
+        board.squares[s] = WhiteQueen;
+    computeState();
+    EXPECT_FALSE(moveListsFit());
 }
 
 }  // namespace
