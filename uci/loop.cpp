@@ -200,6 +200,7 @@ static void setPosition() {
         memcpy(text, word, length);
         text[length] = 0;
         Move move = parseMove(text);
+        if (length == 5 && !isPromotion(move)) break;   // a fifth letter must name the new piece
         if (!moveIsLegal(move)) break;
         playRootMove(move);
         word += length;
