@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <climits>
 #include <string>
+#include "board/position.h"
+#include "board/setup.h"
 #include "eval/evaluate.h"
+#include "search/hash.h"
 #include "search/root.h"
 #include "uci/control.h"
 #include "uci/loop.h"
@@ -118,6 +121,43 @@ TEST_F(LoopTest, PonderhitSwitchesTheClockOnAndRepeatsTheResult) {
     std::string text = run("ponderhit");
     EXPECT_EQ(untimed, 0);
     EXPECT_EQ(text.rfind("info nodes ", 0), 0u) << text;
+}
+
+// Hash sizes are clamped and lowered to a power of two; a search in progress keeps its table,
+// and the "Hash" in "Clear Hash" is part of the button's name, not a size.
+TEST_F(LoopTest, HashOptionResizesOnlyWhenIdle) {
+    const struct {
+        const char* line;
+        uint32_t    entries;
+    } cases[] = {
+        {"setoption name Hash value 100", 4194304},
+        {"setoption name Hash value 3",    262144},
+        {"setoption name Hash value 8",    524288},
+        {"setoption name Hash value -7",   262144},
+        {"setoption name Hash",            262144},
+        {"setoption name Hash value 8",    524288},
+        {"setoption name Clear Hash",      524288},
+    };
+    for (auto& c : cases) {
+        executeLine(c.line);
+        EXPECT_EQ(hashEntries, c.entries) << c.line;
+    }
+    searching = 1;
+    executeLine("setoption name Hash value 16");
+    EXPECT_EQ(hashEntries, 524288u);
+    searching = 0;
+    executeLine("setoption name Hash value 64");
+    EXPECT_EQ(hashEntries, 4194304u);
+}
+
+TEST_F(LoopTest, ClearHashEmptiesBothTables) {
+    TransTable[5].key = 77;
+    TransTable[5].lowerDepth = 20;
+    PvHash[9].key = 78;
+    executeLine("setoption name Clear Hash");
+    EXPECT_EQ(TransTable[5].key, 0u);
+    EXPECT_EQ(TransTable[5].lowerDepth, 0);
+    EXPECT_EQ(PvHash[9].key, 0u);
 }
 
 }  // namespace

@@ -136,6 +136,8 @@ const BuildCase Builds[] = {
     {"vesk-32-basic", "Vesk 1.1",     BasicOptions},
 };
 
+void PrintTo(const BuildCase& build, std::ostream* out) { *out << build.binary; }
+
 struct ProtocolBuildTest : ::testing::TestWithParam<BuildCase> {};
 
 // The banner comes before anything is read; "uci" lists the build's own name and options.
