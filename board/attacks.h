@@ -2,21 +2,24 @@
 #pragma once
 #include "board/types.h"
 
+constexpr int SliderAttacksSize = 107648;   // 5248 bishop entries, then 102400 rook entries
+
 extern Bitboard KnightAttacks[64], KingAttacks[64], KingZone[64], PawnAttacks[2][64];
 extern Bitboard Above[64], Below[64], FileAhead[64], FileBehind[64];
 extern Bitboard AdjacentFiles[64], AdjacentAhead[64], AdjacentBehind[64];
 extern Bitboard RookLines[64], BishopLines[64], QueenLines[64], RookMask[64], BishopMask[64];
 extern Bitboard KnightReach2[64];
 extern Bitboard Between[64][64], Line[64][64];
-extern Bitboard BishopMagic[64], RookMagic[64];
+extern const Bitboard BishopMagic[64], RookMagic[64];
 extern int32_t  BishopShift[64], RookShift[64], BishopOffset[64], RookOffset[64];
-extern Bitboard SliderAttacks[107648];
+extern Bitboard SliderAttacks[SliderAttacksSize];
 
-void initTables();   // all geometry and magic tables, then the evaluation tables and the FEN table
+void     initTables();                                // all geometry and magic tables, then the evaluation and FEN tables
+Bitboard slowBishopAttacks(int s, Bitboard occupancy);   // ray walk; only for filling and checking the tables
+Bitboard slowRookAttacks(int s, Bitboard occupancy);     // ray walk; only for filling and checking the tables
+bool     squareAttacked(int sq, int byColour);         // some piece of byColour attacks sq on the current board
 
-Bitboard slowBishopAttacks(int s, Bitboard occupancy);
-Bitboard slowRookAttacks(int s, Bitboard occupancy);
-
+// Attack sets include the first blocker in each direction, whatever its colour.
 inline Bitboard bishopAttacks(int s, Bitboard occ) {
     return SliderAttacks[BishopOffset[s] + (((occ & BishopMask[s]) * BishopMagic[s]) >> BishopShift[s])];
 }

@@ -1,7 +1,324 @@
-// placeholder until make-move lands
+// board/makemove.cpp: make, unmake and null move on the global position
 #include "board/makemove.h"
+#include <cassert>
+#include "board/attacks.h"
+#include "board/position.h"
+#include "board/setup.h"
+#include "eval/material.h"
+#include "eval/pawns.h"
+#include "eval/tables.h"
+#include "search/hash.h"
+#include "uci/platform.h"
 
-void makeMove(Move) {}
-void unmakeMove(Move) {}
-void makeNullMove() {}
-void unmakeNullMove() {}
+// Castling rights that survive a move from or to each square (rank 1 at the top).
+static const uint8_t CastleMask[64] = {
+    0xFB, 0xFF, 0xFF, 0xFF, 0xFA, 0xFF, 0xFF, 0xFE,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xF7, 0xFF, 0xFF, 0xFF, 0xF5, 0xFF, 0xFF, 0xFD,
+};
+
+static inline int weight(int code)          { return MaterialIndexWeight[code]; }
+static inline int psq(int code, int sq)     { return PieceSquare[code][sq]; }
+static inline void moveBit(int code, int from, int to) {
+    board.bitboards[code] ^= squareBit(from) | squareBit(to);
+}
+
+// The rook's squares of a castling move, from the king's destination.
+static inline void castleRookSquares(int kingTo, int& rookFrom, int& rookTo) {
+    assert(kingTo == G1 || kingTo == C1 || kingTo == G8 || kingTo == C8);
+    const bool kingSide = fileOf(kingTo) == 6;
+    rookFrom = kingTo + (kingSide ? 1 : -2);
+    rookTo   = kingTo + (kingSide ? -1 : 1);
+}
+
+static inline void prefetchTransTable(uint64_t key) { prefetch(hashCluster(key)); }
+
+// The evaluation reads the pawn entry of every node; aiming at it now lets the load
+// overlap the rest of make-move.
+static inline void prefetchPawnEntry(uint64_t pawnKey) {
+    pawnEntry = pawnEntryFor(pawnKey);
+    prefetch(pawnEntry);
+}
+
+static void promote(Move move, int to, int c, PositionState* N);
+static void makeCapture(Move move, int from, int to, int piece, int captured, PositionState* P, PositionState* N);
+static void updateSliders(const PositionState* P, PositionState* N, Bitboard changed, Bitboard fresh);
+
+void makeMove(Move move) {
+    PositionState* const P = current;
+    PositionState* const N = P + 1;
+    assert(N < StateStack + MaxPly);
+    const int c     = P->turn;
+    const int from  = moveFrom(move);
+    const int to    = moveTo(move);
+    const int piece = board.squares[from];
+    Bitboard changed, fresh;
+
+    N->epSquare = 0;
+    const int captured = board.squares[to];
+    if (captured) {
+        makeCapture(move, from, to, piece, captured, P, N);
+        N->fifty = 0;
+        changed  = squareBit(from);
+        fresh    = squareBit(to);
+    } else {
+        N->captured = 0;
+        N->fifty    = uint8_t(P->fifty + 1);
+        board.squares[from] = 0;
+        board.squares[to]   = uint8_t(piece);
+        moveBit(piece, from, to);
+        moveBit(c, from, to);
+
+        N->castleRights = P->castleRights & CastleMask[from] & CastleMask[to];
+        N->psqScore     = P->psqScore + psq(piece, to) - psq(piece, from);
+        N->key          = P->key ^ PieceKeys[piece][from] ^ PieceKeys[piece][to];
+        if (N->castleRights != P->castleRights)
+            N->key ^= CastleKeys[P->castleRights] ^ CastleKeys[N->castleRights];
+        N->materialIndex = P->materialIndex;
+        changed = squareBit(from) | squareBit(to);
+        fresh   = squareBit(to);
+
+        if (piece < WhiteKnight) {
+            N->fifty   = 0;
+            N->pawnKey = P->pawnKey ^ PieceKeys[piece][from] ^ PieceKeys[piece][to];
+            if (moveFlags(move) == MoveEnPassant) {
+                const int victim = c ^ 3, sq = to ^ 8;
+                board.squares[sq] = 0;
+                board.bitboards[victim] &= ~squareBit(sq);
+                board.bitboards[c ^ 1]  &= ~squareBit(sq);
+                N->key     ^= PieceKeys[victim][sq];
+                N->pawnKey ^= PieceKeys[victim][sq];
+                N->psqScore      -= psq(victim, sq);
+                N->materialIndex -= weight(victim);
+                changed |= squareBit(sq);
+            } else if (isPromotion(move)) {
+                promote(move, to, c, N);
+            } else if ((from ^ to) == 16) {
+                // Only a square some enemy pawn can capture on enters the key, so that
+                // positions differing in a useless en-passant square hash alike.
+                const int mid = (from + to) / 2;
+                if (PawnAttacks[c][mid] & board.bitboards[c ^ 3]) {
+                    N->epSquare = uint8_t(mid);
+                    N->key ^= EpKeys[mid & 7];
+                }
+            }
+            prefetchPawnEntry(N->pawnKey);
+        } else {
+            if (piece >= WhiteKing) {
+                N->pawnKey = P->pawnKey ^ PieceKeys[piece][from] ^ PieceKeys[piece][to];
+                prefetchPawnEntry(N->pawnKey);
+            } else {
+                N->pawnKey = P->pawnKey;
+            }
+            if (moveFlags(move) == MoveCastle) {
+                const int rook = WhiteRook + c;
+                int rf, rt;
+                castleRookSquares(to, rf, rt);
+                N->fifty = 0;
+                board.squares[rf] = 0;
+                board.squares[rt] = uint8_t(rook);
+                moveBit(rook, rf, rt);
+                moveBit(c, rf, rt);
+                N->psqScore += psq(rook, rt) - psq(rook, rf);
+                N->key      ^= PieceKeys[rook][rf] ^ PieceKeys[rook][rt];
+                N->attacks[rt] = rookAttacks(rt, occupancy());
+                changed |= squareBit(rf) | squareBit(rt);
+                fresh   |= squareBit(rt);
+            }
+        }
+    }
+
+    if (P->epSquare) N->key ^= EpKeys[P->epSquare & 7];
+    N->turn = uint8_t(c ^ 1);
+    N->key ^= SideKey;
+    prefetchTransTable(N->key);
+
+    const Bitboard occ = occupancy();
+    const int      now = board.squares[to];
+    if (now >= WhiteLightBishop && now <= BlackQueen) {
+        if (now <= BlackDarkBishop)  N->attacks[to] = bishopAttacks(to, occ);
+        else if (now <= BlackRook)   N->attacks[to] = rookAttacks(to, occ);
+        else                         N->attacks[to] = queenAttacks(to, occ);
+    }
+    updateSliders(P, N, changed, fresh);
+
+    current = N;
+    nodes++;
+    gamePly++;
+    assert(gamePly < KeyHistorySize);
+    KeyHistory[gamePly] = N->key;
+}
+
+// The pawn already stands on its destination; swap it for the new piece.
+static void promote(Move move, int to, int c, PositionState* N) {
+    const int pawn = WhitePawn + c;
+    const int q    = (move >> 12) + c;
+    board.squares[to] = uint8_t(q);
+    N->materialIndex += weight(q) - weight(pawn);
+    // The material table has room for two knights, rooks and queens and one bishop of
+    // each square colour per side.
+    const bool bishop = q >= WhiteLightBishop && q <= BlackDarkBishop;
+    if (bishop ? board.bitboards[q] != 0 : several(board.bitboards[q]))
+        N->materialIndex |= MaterialOverflow;
+    board.bitboards[pawn] &= ~squareBit(to);
+    board.bitboards[q]    |= squareBit(to);
+    N->psqScore += psq(q, to) - psq(pawn, to);
+    N->key      ^= PieceKeys[q][to] ^ PieceKeys[pawn][to];
+    N->pawnKey  ^= PieceKeys[pawn][to];
+}
+
+static void makeCapture(Move move, int from, int to, int piece, int captured, PositionState* P, PositionState* N) {
+    const int c = P->turn;
+    N->turn     = uint8_t(c ^ 1);
+    N->captured = uint8_t(captured);
+
+    board.squares[from] = 0;
+    board.squares[to]   = uint8_t(piece);
+    board.bitboards[piece]    &= ~squareBit(from);
+    board.bitboards[c]        &= ~squareBit(from);
+    board.bitboards[captured] &= ~squareBit(to);
+    board.bitboards[c ^ 1]    &= ~squareBit(to);
+    board.bitboards[piece]    |= squareBit(to);
+    board.bitboards[c]        |= squareBit(to);
+
+    N->castleRights = CastleMask[to] & CastleMask[from] & P->castleRights;
+    N->psqScore     = P->psqScore + psq(piece, to) - psq(captured, to) - psq(piece, from);
+    N->key          = P->key ^ CastleKeys[P->castleRights] ^ CastleKeys[N->castleRights]
+                    ^ PieceKeys[captured][to] ^ PieceKeys[piece][from] ^ PieceKeys[piece][to];
+
+    const bool pawnTaken = captured < WhiteKnight;
+    N->pawnKey       = pawnTaken ? P->pawnKey ^ PieceKeys[captured][to] : P->pawnKey;
+    N->materialIndex = P->materialIndex - weight(captured);
+    if ((P->materialIndex & MaterialOverflow) && !pawnTaken && !materialCountsOverflow())
+        N->materialIndex &= ~MaterialOverflow;
+
+    if (piece < WhiteKnight) {
+        N->pawnKey ^= PieceKeys[piece][from] ^ PieceKeys[piece][to];
+        if (isPromotion(move)) promote(move, to, c, N);
+        prefetchPawnEntry(N->pawnKey);
+    } else if (piece >= WhiteKing) {
+        N->pawnKey ^= PieceKeys[piece][from] ^ PieceKeys[piece][to];
+        prefetchPawnEntry(N->pawnKey);
+    } else if (pawnTaken) {
+        prefetchPawnEntry(N->pawnKey);
+    }
+}
+
+// A slider's attack set holds its first blocker in every direction, so it can change
+// only when one of the squares it attacks changes occupancy; everything else is carried
+// over. A queen recomputes only the half whose lines were touched.
+static void updateSliders(const PositionState* P, PositionState* N, Bitboard changed, Bitboard fresh) {
+    const Bitboard  occ = occupancy();
+    const Bitboard* bb  = board.bitboards;
+    for (Bitboard b = (bb[6] | bb[7] | bb[8] | bb[9]) & ~fresh; b; ) {
+        int s = popLsb(b);
+        N->attacks[s] = (P->attacks[s] & changed) ? bishopAttacks(s, occ) : P->attacks[s];
+    }
+    for (Bitboard b = (bb[10] | bb[11]) & ~fresh; b; ) {
+        int s = popLsb(b);
+        N->attacks[s] = (P->attacks[s] & changed) ? rookAttacks(s, occ) : P->attacks[s];
+    }
+    for (Bitboard b = (bb[12] | bb[13]) & ~fresh; b; ) {
+        int s = popLsb(b);
+        if (!(P->attacks[s] & changed))
+            N->attacks[s] = P->attacks[s];
+        else if (!(changed & BishopLines[s]))
+            N->attacks[s] = (P->attacks[s] & BishopLines[s]) | rookAttacks(s, occ);
+        else if (!(changed & RookLines[s]))
+            N->attacks[s] = (P->attacks[s] & RookLines[s]) | bishopAttacks(s, occ);
+        else
+            N->attacks[s] = queenAttacks(s, occ);
+    }
+}
+
+void unmakeMove(Move move) {
+    PositionState* const N = current;
+    const int t    = N->turn;
+    const int us   = t ^ 1;
+    const int from = moveFrom(move);
+    const int to   = moveTo(move);
+    int piece;
+    if (isPromotion(move)) {
+        board.bitboards[board.squares[to]] &= ~squareBit(to);
+        piece = WhitePawn + us;
+    } else {
+        piece = board.squares[to];
+    }
+    board.squares[from] = uint8_t(piece);
+    board.bitboards[piece] |= squareBit(from);
+    board.bitboards[us]    |= squareBit(from);
+    board.bitboards[piece] &= ~squareBit(to);
+    board.bitboards[us]    &= ~squareBit(to);
+
+    const int captured = N->captured;
+    board.squares[to] = uint8_t(captured);
+    if (captured) {
+        board.bitboards[captured] |= squareBit(to);
+        board.bitboards[t]        |= squareBit(to);
+    } else if (moveFlags(move) == MoveCastle) {
+        const int rook = WhiteRook + us;
+        int rf, rt;
+        castleRookSquares(to, rf, rt);
+        board.squares[rt] = 0;
+        board.squares[rf] = uint8_t(rook);
+        moveBit(rook, rt, rf);
+        moveBit(us, rt, rf);
+    } else if (moveFlags(move) == MoveEnPassant) {
+        const int sq = to ^ 8, victim = WhitePawn + t;
+        board.squares[sq] = uint8_t(victim);
+        board.bitboards[victim] |= squareBit(sq);
+        board.bitboards[t]      |= squareBit(sq);
+    }
+    gamePly--;
+    current = N - 1;
+}
+
+void makeNullMove() {
+    PositionState* const P = current;
+    PositionState* const N = P + 1;
+    assert(N < StateStack + MaxPly);
+    N->key = P->key ^ SideKey;
+    prefetchTransTable(N->key);
+    if (P->epSquare) N->key ^= EpKeys[P->epSquare & 7];
+
+    N->evalKey       = 0;
+    N->pawnKey       = P->pawnKey;
+    N->turn          = P->turn ^ 1;
+    N->materialIndex = P->materialIndex;
+    N->psqScore      = P->psqScore;
+    N->castleRights  = P->castleRights;
+    N->fifty         = 0;
+    N->epSquare      = 0;
+    N->captured      = 0;
+
+    const Bitboard* bb = board.bitboards;
+    for (Bitboard b = bb[6] | bb[7] | bb[8] | bb[9] | bb[10] | bb[11] | bb[12] | bb[13]; b; ) {
+        int s = popLsb(b);
+        N->attacks[s] = P->attacks[s];
+    }
+
+    N->whiteAttacks     = P->whiteAttacks;
+    N->blackAttacks     = P->blackAttacks;
+    N->whitePawnAttacks = P->whitePawnAttacks;
+    N->blackPawnAttacks = P->blackPawnAttacks;
+    N->passers          = P->passers;
+    N->evalScale        = P->evalScale;
+    N->score            = int16_t(-P->score);
+    N->positionalScore  = int16_t(-P->positionalScore);
+
+    nodes++;
+    current = N;
+    gamePly++;
+    assert(gamePly < KeyHistorySize);
+    KeyHistory[gamePly] = N->key;
+}
+
+void unmakeNullMove() {
+    gamePly--;
+    current--;
+}

@@ -51,3 +51,15 @@ extern uint64_t       nodes;
 inline Bitboard occupancy()        { return board.bitboards[0] | board.bitboards[1]; }
 inline int      kingSquare(int c)  { return lsb(board.bitboards[WhiteKing + c]); }
 inline int      currentPly()       { return int(current - StateStack); }
+
+// True when some piece count lies outside the range the material table encodes: more than
+// two knights, rooks or queens, or more than one bishop of a square colour, for either side.
+inline bool materialCountsOverflow() {
+    const Bitboard* bb = board.bitboards;
+    for (int c = 0; c < 2; c++) {
+        if (several(bb[WhiteLightBishop + c]) || several(bb[WhiteDarkBishop + c])) return true;
+        if (popcountSoft(bb[WhiteKnight + c]) > 2 || popcountSoft(bb[WhiteRook + c]) > 2
+            || popcountSoft(bb[WhiteQueen + c]) > 2) return true;
+    }
+    return false;
+}

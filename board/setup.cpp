@@ -1,16 +1,274 @@
-// placeholder until set-up lands
+// board/setup.cpp: hash keys, FEN set-up, the new-game reset and move text
 #include "board/setup.h"
+#include <cassert>
+#include <cstring>
+#include "board/attacks.h"
+#include "board/history.h"
+#include "eval/material.h"
+#include "eval/tables.h"
+#include "search/hash.h"
+#include "uci/control.h"
 
 uint64_t RandomState = 1;
 uint64_t SideKey, EpKeys[8], CastleKeys[16], PieceKeys[16][64];
 uint8_t  FenPieceCode[256];
 const char StartFen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-uint32_t random32() { return 0; }
-uint64_t random64() { return 0; }
-void initKeys() {}
-bool setupFromFen(const char*) { return false; }
-void computeState() {}
-void newGame() {}
-Move parseMove(const char*) { return 0; }
-void moveToText(Move, char* buffer) { buffer[0] = 0; }
+// A FEN read into scratch storage, so that a text that is no playable position can be
+// refused without touching the position the engine holds.
+struct FenPosition {
+    uint8_t squares[64];
+    int     turn;
+    int     castleRights;
+    int     epSquare;
+};
+
+static bool readFen(const char* text, FenPosition& fen);
+static int  readEpSquare(const char* p, const FenPosition& fen);
+static bool positionIsPlayable();
+
+uint32_t random32() {
+    RandomState = RandomState * 0x5851F42D4C957F2DULL + 0x14057B7EF767814FULL;
+    return uint32_t(RandomState >> 32);
+}
+
+uint64_t random64() {
+    uint64_t r = 0;
+    for (int i = 0; i < 4; i++) r = (r << 16) | (random32() & 0xFFFF);
+    return r;
+}
+
+// The drawing order is part of every key: it must never change.
+void initKeys() {
+    SideKey = random64();
+    for (int f = 0; f < 8; f++) EpKeys[f] = random64();
+    for (int r = 0; r < 16; r++) CastleKeys[r] = random64();
+    for (int p = 0; p < 16; p++)
+        for (int s = 0; s < 64; s++) PieceKeys[p][s] = random64();
+}
+
+bool setupFromFen(const char* text) {
+    FenPosition fen;
+    if (!readFen(text, fen)) return false;
+
+    // Install the candidate so the playability test sees a complete position, and put
+    // the old one back if it fails.
+    const Board          savedBoard     = board;
+    const PositionState  savedRoot      = StateStack[0];
+    PositionState* const savedCurrent   = current;
+    const uint64_t       savedKey0      = KeyHistory[0];
+    const int32_t        savedPly       = gamePly;
+    const int            savedSearching = searching;
+
+    current = StateStack;
+    memset(&board, 0, sizeof board);
+    memset(&StateStack[0], 0, sizeof StateStack[0]);
+    memcpy(board.squares, fen.squares, sizeof board.squares);
+    StateStack[0].turn         = uint8_t(fen.turn);
+    StateStack[0].castleRights = uint8_t(fen.castleRights);
+    StateStack[0].epSquare     = uint8_t(fen.epSquare);
+    computeState();
+    if (positionIsPlayable()) return true;
+
+    board         = savedBoard;
+    StateStack[0] = savedRoot;
+    current       = savedCurrent;
+    KeyHistory[0] = savedKey0;
+    gamePly       = savedPly;
+    searching     = savedSearching;
+    return false;
+}
+
+// Reads placement, side, castling and en passant; the clocks are not read. Only a
+// placement that ends early or holds a character that is neither a piece letter nor a
+// count 1-8 inside a rank is refused; missing later fields take their defaults (white to
+// move, no castling, no en passant). Nothing is read past the terminating zero.
+static bool readFen(const char* text, FenPosition& fen) {
+    memset(&fen, 0, sizeof fen);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+
+    for (int rank = 7; rank >= 0; rank--) {
+        int file = 0;
+        while (file <= 7) {
+            unsigned ch = *p;
+            if (ch > '8') {
+                int sq   = rank * 8 + file;
+                int code = FenPieceCode[ch];
+                if (((file + rank) & 1) == 0 && (code == WhiteLightBishop || code == BlackLightBishop))
+                    code += 2;
+                fen.squares[sq] = uint8_t(code);
+                file++;
+            } else if (ch >= '1') {
+                file += int(ch - '0');
+            } else {
+                return false;
+            }
+            p++;
+        }
+        if (*p) p++;   // the '/' between ranks or the space after the last, unseen
+    }
+
+    if (*p) fen.turn = (*p++ == 'b') ? Black : White;
+
+    if (*p) p++;
+    if (*p == '-') p++;
+    if (*p == 'K') { fen.castleRights |= CastleWhiteShort; p++; }
+    if (*p == 'Q') { fen.castleRights |= CastleWhiteLong;  p++; }
+    if (*p == 'k') { fen.castleRights |= CastleBlackShort; p++; }
+    if (*p == 'q') { fen.castleRights |= CastleBlackLong;  p++; }
+
+    // A right is only kept while its king and rook stand at home: anything else would let
+    // make-move castle with a piece that is not there.
+    const uint8_t* sq = fen.squares;
+    if (sq[E1] != WhiteKing || sq[H1] != WhiteRook) fen.castleRights &= ~CastleWhiteShort;
+    if (sq[E1] != WhiteKing || sq[A1] != WhiteRook) fen.castleRights &= ~CastleWhiteLong;
+    if (sq[E8] != BlackKing || sq[H8] != BlackRook) fen.castleRights &= ~CastleBlackShort;
+    if (sq[E8] != BlackKing || sq[A8] != BlackRook) fen.castleRights &= ~CastleBlackLong;
+
+    if (*p) p++;
+    fen.epSquare = readEpSquare(reinterpret_cast<const char*>(p), fen);
+    return true;
+}
+
+// The en-passant square is kept only when it lies behind a pawn that has just made a
+// double step and a pawn of the side to move stands beside that pawn, ready to capture.
+static int readEpSquare(const char* p, const FenPosition& fen) {
+    if (p[0] < 'a' || p[0] > 'h' || p[1] < '1' || p[1] > '8') return 0;
+    const int sq     = (p[0] - 'a') + 8 * (p[1] - '1');
+    const int pushed = sq ^ 8;
+    const int us     = fen.turn;
+    if (rankOf(sq) != (us == White ? 5 : 2)) return 0;
+    if (fen.squares[sq] != Empty || fen.squares[pushed] != WhitePawn + (us ^ 1)) return 0;
+    const int file = fileOf(pushed);
+    const bool left  = file > 0 && fen.squares[pushed - 1] == WhitePawn + us;
+    const bool right = file < 7 && fen.squares[pushed + 1] == WhitePawn + us;
+    return (left || right) ? sq : 0;
+}
+
+// Everything the board layer and the search take for granted about a root position:
+// one king each, pawns only on ranks 2-7, counts the material table can hold, and the
+// side that just moved not left in check (its king could be taken at once).
+static bool positionIsPlayable() {
+    const Bitboard* bb = board.bitboards;
+    const Bitboard  BackRanks = 0xFF000000000000FFULL;
+    const int       us = StateStack[0].turn;
+    if (popcountSoft(bb[WhiteKing]) != 1 || popcountSoft(bb[BlackKing]) != 1) return false;
+    if ((bb[WhitePawn] | bb[BlackPawn]) & BackRanks) return false;
+    if (popcountSoft(bb[WhitePawn]) > 8 || popcountSoft(bb[BlackPawn]) > 8) return false;
+    if (popcountSoft(bb[White]) > 16 || popcountSoft(bb[Black]) > 16) return false;
+    if (squareAttacked(kingSquare(us ^ 1), us)) return false;
+    return true;
+}
+
+void computeState() {
+    PositionState& root = StateStack[0];
+    gamePly = 0;
+    current = StateStack;
+
+    memset(board.bitboards, 0, sizeof board.bitboards);
+    for (int s = 0; s < 64; s++) {
+        int p = board.squares[s];
+        if (!p) continue;
+        board.bitboards[p]     |= squareBit(s);
+        board.bitboards[p & 1] |= squareBit(s);
+    }
+    recomputeState(root);
+
+    root.captured   = 0;
+    root.killers[0] = root.killers[1] = 0;
+    root.bestMove   = 0;
+    root.fifty      = 0;
+    searching       = 0;
+    KeyHistory[0]   = root.key;
+}
+
+void recomputeState(PositionState& out) {
+    assert(out.castleRights < 16 && out.epSquare < 64);
+    uint64_t key = PieceKeys[0][0] ^ CastleKeys[out.castleRights];
+    if (out.turn)     key ^= SideKey;
+    if (out.epSquare) key ^= EpKeys[out.epSquare & 7];
+    uint64_t pawnKey       = 0;
+    int32_t  materialIndex = 0;
+    int32_t  psqScore      = 0;
+    for (int s = 0; s < 64; s++) {
+        int p = board.squares[s];
+        if (!p) continue;
+        key ^= PieceKeys[p][s];
+        if (p < WhiteKnight || p >= WhiteKing) pawnKey ^= PieceKeys[p][s];
+        if (p < WhiteKing) materialIndex += MaterialIndexWeight[p];
+        psqScore += PieceSquare[p][s];
+    }
+    if (materialCountsOverflow()) materialIndex |= MaterialOverflow;
+    out.key           = key;
+    out.pawnKey       = pawnKey;
+    out.materialIndex = materialIndex;
+    out.psqScore      = psqScore;
+
+    const Bitboard  occ = occupancy();
+    const Bitboard* bb  = board.bitboards;
+    for (Bitboard b = bb[6] | bb[7] | bb[8] | bb[9]; b; ) { int s = popLsb(b); out.attacks[s] = bishopAttacks(s, occ); }
+    for (Bitboard b = bb[10] | bb[11]; b; )              { int s = popLsb(b); out.attacks[s] = rookAttacks(s, occ); }
+    for (Bitboard b = bb[12] | bb[13]; b; )              { int s = popLsb(b); out.attacks[s] = queenAttacks(s, occ); }
+}
+
+void newGame() {
+    clearHash();
+    for (int p = 0; p < 16; p++)
+        for (int s = 0; s < 64; s++) History[p][s] = 1;
+    setupFromFen(StartFen);
+    searchMovesOnly = 0;
+    hardLimit       = 0;
+    softLimit       = 0;
+    searching       = 0;
+    stopRequested   = 0;
+    iterationTime   = 0;
+    multiPv         = 1;
+    untimed         = 1;
+    maxDepth        = 128;
+    completedDepth  = 128;
+}
+
+Move parseMove(const char* text) {
+    // Checked one character at a time, so a short text ends the test at its zero byte.
+    for (int i = 0; i < 4; i++) {
+        char lo = (i & 1) ? '1' : 'a', hi = (i & 1) ? '8' : 'h';
+        if (text[i] < lo || text[i] > hi) return 0;
+    }
+    const int from  = (text[0] - 'a') + 8 * (text[1] - '1');
+    const int to    = (text[2] - 'a') + 8 * (text[3] - '1');
+    const int piece = board.squares[from];
+    int move = to | from << 6;
+    if (piece >= WhiteKing && rankOf(from) == rankOf(to) && (to - from == 2 || from - to == 2))
+        move |= MoveCastle;
+    if (current->epSquare != 0 && to == current->epSquare && piece != Empty && piece < WhiteKnight)
+        move |= MoveEnPassant;
+    // A king's or an en-passant move cannot promote; a stray letter must not turn its flag
+    // nibble into a promotion code.
+    if (move & MoveFlags) return Move(move);
+    switch (text[4]) {
+    case 'q': move |= MovePromoQueen;  break;
+    case 'r': move |= MovePromoRook;   break;
+    case 'n': move |= MovePromoKnight; break;
+    case 'b': move |= ((rankOf(to) ^ fileOf(to)) & 1) ? MovePromoLightBishop : MovePromoDarkBishop; break;
+    default:  break;
+    }
+    return Move(move);
+}
+
+void moveToText(Move move, char* buffer) {
+    const int from = moveFrom(move), to = moveTo(move);
+    char* p = buffer;
+    *p++ = char('a' + fileOf(from));
+    *p++ = char('1' + rankOf(from));
+    *p++ = char('a' + fileOf(to));
+    *p++ = char('1' + rankOf(to));
+    if (isPromotion(move)) {
+        switch (moveFlags(move)) {
+        case MovePromoQueen:  *p++ = 'q'; break;
+        case MovePromoRook:   *p++ = 'r'; break;
+        case MovePromoKnight: *p++ = 'n'; break;
+        default:              *p++ = 'b'; break;
+        }
+    }
+    *p = 0;
+}

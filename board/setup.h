@@ -1,6 +1,6 @@
 // board/setup.h: hash keys, FEN set-up, the new-game reset and move text
 #pragma once
-#include "board/types.h"
+#include "board/position.h"
 
 extern uint64_t RandomState;
 extern uint64_t SideKey, EpKeys[8], CastleKeys[16], PieceKeys[16][64];
@@ -8,12 +8,14 @@ extern uint8_t  FenPieceCode[256];
 
 extern const char StartFen[];
 
-uint32_t random32();
-uint64_t random64();
+uint32_t random32();                          // next draw of the key generator (upper half of its state)
+uint64_t random64();                          // four random32 draws, 16 bits each, first draw highest
 
-void initKeys();
-bool setupFromFen(const char* text);   // false (position unchanged) when the FEN is not playable
-void computeState();
-void newGame();
-Move parseMove(const char* text);      // 0 when the text does not name two squares
-void moveToText(Move move, char* buffer);   // buffer of at least 6 bytes
+void initKeys();                              // Zobrist keys from the generator; once, after initTables
+bool setupFromFen(const char* text);          // false, previous position untouched, when the FEN is not playable
+void computeState();                          // derived fields of record 0 from board.squares and its turn/castling/ep
+void recomputeState(PositionState& out);      // key, pawnKey, materialIndex, psqScore, slider attacks of the
+                                              // current board for out's turn/castleRights/epSquare; board untouched
+void newGame();                               // clear the hash and history, start position, idle search state
+Move parseMove(const char* text);             // 0 when the first four characters do not name two squares
+void moveToText(Move move, char* buffer);     // coordinate text and a zero byte; buffer of at least 6 bytes

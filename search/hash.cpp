@@ -1,5 +1,9 @@
-// placeholder until the hash tables land
+// search/hash.cpp: the transposition table, the PV hash and their probe rules
 #include "search/hash.h"
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+#include "board/position.h"
 #include "search/search.h"
 
 HashEntry*  TransTable;
@@ -9,20 +13,441 @@ uint32_t    hashMask;
 PvHashEntry PvHash[PvHashSize];
 uint32_t    hashDate;
 
-bool resizeHash(int) { return false; }
-void releaseHash() {}
-void clearHash() {}
-void clearPvHash() {}
-void storeLower(Move, int, int) {}
-void storeUpper(int, int) {}
-void fixLower(int) {}
-void fixUpper(int) {}
-void storePv(Move, int, int) {}
+// The last resort when the allocator cannot give even the smallest table at start-up: the
+// engine must never run without a table. It stays untouched (and unmapped) otherwise.
+constexpr uint32_t MinHashEntries = uint32_t(MinHashMb) * 65536;
+alignas(64) static HashEntry ReserveTable[MinHashEntries + ClusterSize];
 
-int  probeCut(int, int, bool, HashHint*) { return ProbeNone; }
-bool probeMove(bool, HashHint*) { return false; }
-bool probeFixed(int*, int*, int*) { return false; }
-bool probePvCut(int, int*) { return false; }
-Move probeRoot(int* value) { *value = -MateScore; return 0; }
-Move probePvLine() { return 0; }
-const PvHashEntry* findPvEntry() { return nullptr; }
+static HashEntry*   alignTable(void* block);
+static bool         installTable(uint32_t entries);
+static uint32_t     lowKey();
+static HashEntry*   ownCluster();
+static PvHashEntry* ownWindow();
+static uint64_t     replaceScore(uint32_t date, int depth);
+static int          deeperBound(const HashEntry* slot);
+static void         considerVictim(HashEntry* slot, int keep, HashEntry** victim, uint64_t* lowest);
+static void         fixBound(int value, bool isLower);
+static void         plantPermanent(HashEntry* slot, int value, bool isLower);
+static const HashEntry* deepestMoveSlot();
+
+static uint32_t lowKey()          { return uint32_t(current->key); }
+static HashEntry* ownCluster()    { return hashCluster(current->key); }
+static PvHashEntry* ownWindow()   { return PvHash + ((current->key >> 32) & 0xfffff); }
+
+// Victims go by age first, then by depth: one 64-bit comparison.
+static uint64_t replaceScore(uint32_t date, int depth) { return (uint64_t(date) << 32) | uint32_t(depth); }
+
+static int deeperBound(const HashEntry* slot) {
+    return slot->lowerDepth > slot->upperDepth ? slot->lowerDepth : slot->upperDepth;
+}
+
+// Among equal scores the earliest slot stays the victim.
+static void considerVictim(HashEntry* slot, int keep, HashEntry** victim, uint64_t* lowest) {
+    uint64_t score = replaceScore(slot->date, keep);
+    if (score < *lowest) { *lowest = score; *victim = slot; }
+}
+
+// The table starts at the first 64-byte boundary of the block; the allocator gives 16-byte
+// alignment, so at most three slots of the four of slack are skipped.
+static HashEntry* alignTable(void* block) {
+    HashEntry* table = static_cast<HashEntry*>(block);
+    for (int i = 0; i < 3 && (reinterpret_cast<uintptr_t>(table) & 63); i++) table++;
+    return table;
+}
+
+// Allocate and switch to a zeroed table of the given size; the previous block is freed only
+// once the new one exists, so a failure leaves the old table in service.
+static bool installTable(uint32_t entries) {
+    void* block = calloc(size_t(entries) + ClusterSize, sizeof(HashEntry));
+    if (!block) return false;
+    releaseHash();
+    hashBlock   = block;
+    TransTable  = alignTable(block);
+    hashEntries = entries;
+    hashMask    = entries - ClusterSize;
+    return true;
+}
+
+bool resizeHash(int megabytes) {
+    int mb = megabytes < MinHashMb ? MinHashMb : megabytes > MaxHashMb ? MaxHashMb : megabytes;
+    while (mb & (mb - 1)) mb &= mb - 1;   // largest power of two not above
+    uint32_t entries = uint32_t(mb) * 65536;
+
+    // Same size: the old contents go, as they would with a new block, without the risk of
+    // failing to get the block back.
+    if (TransTable && entries == hashEntries) {
+        clearHash();
+        return true;
+    }
+    if (installTable(entries)) return true;
+    if (TransTable) return false;
+
+    // First allocation (start-up): take the largest size the allocator can give.
+    for (uint32_t smaller = entries / 2; smaller >= MinHashEntries; smaller /= 2)
+        if (installTable(smaller)) return false;
+    memset(ReserveTable, 0, sizeof ReserveTable);
+    hashBlock   = ReserveTable;
+    TransTable  = alignTable(ReserveTable);
+    hashEntries = MinHashEntries;
+    hashMask    = MinHashEntries - ClusterSize;
+    return false;
+}
+
+void releaseHash() {
+    if (hashBlock != ReserveTable) free(hashBlock);
+    hashBlock   = nullptr;
+    TransTable  = nullptr;
+    hashEntries = 0;
+    hashMask    = 0;
+}
+
+void clearHash() {
+    if (TransTable) memset(TransTable, 0, size_t(hashEntries) * sizeof(HashEntry));
+}
+
+void clearPvHash() { memset(PvHash, 0, sizeof PvHash); }
+
+// A lower bound. A slot of this position holding a deeper, higher lower bound is kept and
+// the new bound goes to a victim; a slot updated in place clears the now-redundant lower
+// bounds of later duplicates, so each cluster converges on one entry per position.
+void storeLower(Move move, int value, int depth) {
+    assert(depth >= 0 && depth <= 255 && value >= INT16_MIN && value <= INT16_MAX);
+    HashEntry* cluster = ownCluster();
+    uint32_t   key     = lowKey();
+    HashEntry* victim  = cluster;
+    uint64_t   lowest  = UINT64_MAX;
+    int        i       = 0;
+    for (; i < ClusterSize; i++) {
+        HashEntry* slot = cluster + i;
+        int        keep;
+        if (slot->key != key) {
+            keep = deeperBound(slot);
+        } else {
+            slot->date = hashDate;
+            if (slot->upperDepth <= depth && slot->upper < value) slot->upper = int16_t(value);
+            if (slot->lowerDepth < depth) {
+                if (slot->lower <= value) {
+                    slot->lowerDepth = uint8_t(depth);
+                    slot->lower      = int16_t(value);
+                    if (move) slot->move = move;
+                    break;
+                }
+                keep = slot->lowerDepth;
+            } else if (slot->lowerDepth == depth) {
+                if (slot->lower < value) {
+                    slot->lower = int16_t(value);
+                    if (move) slot->move = move;
+                }
+                break;
+            } else {
+                if (slot->lower >= value) return;
+                keep = slot->lowerDepth;
+            }
+        }
+        considerVictim(slot, keep, &victim, &lowest);
+    }
+
+    if (i == ClusterSize) {
+        victim->date       = hashDate;
+        victim->lower      = int16_t(value);
+        victim->lowerDepth = uint8_t(depth);
+        if (victim->key != key) {
+            victim->key        = key;
+            victim->upper      = 0;
+            victim->upperDepth = 0;
+            victim->move       = move;
+        } else if (move) {
+            victim->move = move;
+        }
+        return;
+    }
+    for (i++; i < ClusterSize; i++) {
+        HashEntry* dup = cluster + i;
+        if (dup->key != key) continue;
+        dup->date = hashDate;
+        if (dup->upperDepth <= depth && dup->upper < value) dup->upper = int16_t(value);
+        if (dup->lowerDepth <= depth && dup->lower <= value) {
+            dup->lowerDepth = 0;
+            dup->lower      = int16_t(value);
+        }
+    }
+}
+
+// An upper bound; the mirror of storeLower, except that a depth-0 upper bound never
+// blocks a deeper one.
+void storeUpper(int value, int depth) {
+    assert(depth >= 0 && depth <= 255 && value >= INT16_MIN && value <= INT16_MAX);
+    HashEntry* cluster = ownCluster();
+    uint32_t   key     = lowKey();
+    HashEntry* victim  = cluster;
+    uint64_t   lowest  = UINT64_MAX;
+    int        i       = 0;
+    for (; i < ClusterSize; i++) {
+        HashEntry* slot = cluster + i;
+        int        keep;
+        if (slot->key != key) {
+            keep = deeperBound(slot);
+        } else {
+            slot->date = hashDate;
+            if (slot->lowerDepth <= depth && slot->lower > value) slot->lower = int16_t(value);
+            if (slot->upperDepth < depth) {
+                if (slot->upper >= value || slot->upperDepth == 0) {
+                    slot->upperDepth = uint8_t(depth);
+                    slot->upper      = int16_t(value);
+                    break;
+                }
+                keep = slot->upperDepth;
+            } else if (slot->upperDepth == depth) {
+                if (slot->upper > value) slot->upper = int16_t(value);
+                break;
+            } else {
+                if (slot->upper <= value) return;
+                keep = slot->upperDepth;
+            }
+        }
+        considerVictim(slot, keep, &victim, &lowest);
+    }
+
+    if (i == ClusterSize) {
+        victim->date       = hashDate;
+        victim->upper      = int16_t(value);
+        victim->upperDepth = uint8_t(depth);
+        if (victim->key != key) {
+            victim->key        = key;
+            victim->lower      = 0;
+            victim->lowerDepth = 0;
+            victim->move       = 0;
+        }
+        return;
+    }
+    for (i++; i < ClusterSize; i++) {
+        HashEntry* dup = cluster + i;
+        if (dup->key != key) continue;
+        dup->date = hashDate;
+        if (dup->lowerDepth <= depth && dup->lower > value) dup->lower = int16_t(value);
+        if (dup->upperDepth <= depth && dup->upper >= value) {
+            dup->upperDepth = 0;
+            dup->upper      = int16_t(value);
+        }
+    }
+}
+
+// A permanent bound (the evaluation buttons), written once for both sides: isLower picks
+// the bound that is fixed, the other one is only pulled along so that the pair stays
+// consistent. The bound is planted at depth FixedDepth with a date far in the future so that
+// no ordinary store picks it as a victim; later duplicates lose that bound and get date 0,
+// which makes them the first victims.
+static void fixBound(int value, bool isLower) {
+    // weaker(a, b): a is a weaker bound than b on the fixed side (below for a lower bound).
+    auto weaker = [isLower](int a, int b) { return isLower ? a < b : a > b; };
+    HashEntry* cluster = ownCluster();
+    uint32_t   key     = lowKey();
+    HashEntry* victim  = cluster;
+    uint64_t   lowest  = UINT64_MAX;
+    int        i       = 0;
+    for (; i < ClusterSize; i++) {
+        HashEntry* slot = cluster + i;
+        int        keep;
+        if (slot->key != key) {
+            keep = deeperBound(slot);
+        } else {
+            int16_t& own   = isLower ? slot->lower : slot->upper;
+            int16_t& other = isLower ? slot->upper : slot->lower;
+            slot->date = hashDate + 1;
+            if (weaker(other, value)) other = int16_t(value);
+            if (!weaker(value, own)) {
+                plantPermanent(slot, value, isLower);
+                break;
+            }
+            keep = isLower ? slot->lowerDepth : slot->upperDepth;
+        }
+        considerVictim(slot, keep, &victim, &lowest);
+    }
+
+    if (i == ClusterSize) {
+        if (victim->key != key) {
+            victim->key        = key;
+            victim->lower      = 0;
+            victim->upper      = 0;
+            victim->lowerDepth = 0;
+            victim->upperDepth = 0;
+            victim->move       = 0;
+        }
+        plantPermanent(victim, value, isLower);
+        return;
+    }
+    for (i++; i < ClusterSize; i++) {
+        HashEntry* dup = cluster + i;
+        if (dup->key != key) continue;
+        int16_t& own   = isLower ? dup->lower : dup->upper;
+        int16_t& other = isLower ? dup->upper : dup->lower;
+        dup->date = hashDate + 1;
+        if (weaker(other, value)) other = int16_t(value);
+        if (!weaker(value, own)) {
+            (isLower ? dup->lowerDepth : dup->upperDepth) = 0;
+            dup->date = 0;
+        }
+    }
+}
+
+static void plantPermanent(HashEntry* slot, int value, bool isLower) {
+    slot->date = PermanentDate;
+    if (isLower) { slot->lower = int16_t(value); slot->lowerDepth = FixedDepth; }
+    else         { slot->upper = int16_t(value); slot->upperDepth = FixedDepth; }
+}
+
+void fixLower(int value) { fixBound(value, true); }
+void fixUpper(int value) { fixBound(value, false); }
+
+void storePv(Move move, int value, int depth) {
+    PvHashEntry* window = ownWindow();
+    uint32_t     key    = lowKey();
+    PvHashEntry* victim = window;
+    uint64_t     lowest = UINT64_MAX;
+    for (int i = 0; i < ClusterSize; i++) {
+        PvHashEntry* entry = window + i;
+        if (entry->key == key) {
+            entry->date = hashDate;
+            if (entry->depth <= depth) {
+                entry->value = value;
+                entry->depth = uint16_t(depth);
+                entry->move  = move;
+            }
+            return;
+        }
+        uint64_t score = replaceScore(entry->date, entry->depth);
+        if (score < lowest) { lowest = score; victim = entry; }
+    }
+    victim->key   = key;
+    victim->value = value;
+    victim->depth = uint16_t(depth);
+    victim->move  = move;
+    victim->date  = hashDate;
+}
+
+int probeCut(int beta, int depth, bool refresh, HashHint* hint) {
+    HashEntry* cluster = ownCluster();
+    uint32_t   key     = lowKey();
+    int        best    = 0;
+    for (int i = 0; i < ClusterSize; i++) {
+        HashEntry* slot = cluster + i;
+        if (slot->key != key) continue;
+        if (refresh) slot->date = hashDate;
+        if (slot->upperDepth >= depth && slot->upper < beta) return ProbeFailLow;
+        if (slot->lowerDepth >= depth && slot->lower >= beta) {
+            if (slot->move) current->bestMove = slot->move;
+            return ProbeFailHigh;
+        }
+        if (slot->move && slot->lowerDepth > best) {
+            best        = slot->lowerDepth;
+            hint->move  = slot->move;
+            hint->value = slot->lower;
+            hint->depth = slot->lowerDepth;
+            current->bestMove = slot->move;
+        }
+    }
+    return ProbeNone;
+}
+
+bool probeMove(bool refresh, HashHint* hint) {
+    HashEntry* cluster = ownCluster();
+    uint32_t   key     = lowKey();
+    HashEntry* found   = nullptr;
+    for (int i = 0; i < ClusterSize; i++) {
+        HashEntry* slot = cluster + i;
+        if (slot->key != key) continue;
+        if (refresh) slot->date = hashDate;
+        if (slot->move && slot->lowerDepth >= 1 && (!found || slot->lowerDepth > found->lowerDepth))
+            found = slot;
+    }
+    if (!found) return false;
+    hint->move  = found->move;
+    hint->value = found->lower;
+    hint->depth = found->lowerDepth;
+    current->bestMove = found->move;
+    return true;
+}
+
+bool probeFixed(int* alpha, int* beta, int* value) {
+    HashEntry* cluster = ownCluster();
+    uint32_t   key     = lowKey();
+    for (int i = 0; i < ClusterSize; i++) {
+        const HashEntry* slot = cluster + i;
+        if (slot->key != key) continue;
+        if (slot->lowerDepth == FixedDepth) {
+            if (slot->lower > *alpha) *alpha = slot->lower;
+            if (*alpha >= *beta) { *value = *beta; return true; }
+        } else if (slot->upperDepth == FixedDepth) {
+            if (slot->upper < *beta) *beta = slot->upper;
+            if (*alpha >= *beta) { *value = *alpha; return true; }
+        }
+    }
+    return false;
+}
+
+// Stops at the entry that answers: the node ends there.
+bool probePvCut(int depth, int* value) {
+    PvHashEntry* window = ownWindow();
+    uint32_t     key    = lowKey();
+    for (int i = 0; i < ClusterSize; i++) {
+        PvHashEntry* entry = window + i;
+        if (entry->key != key) continue;
+        entry->date = hashDate;
+        if (entry->depth >= depth) {
+            if (entry->move) current->bestMove = entry->move;
+            *value = entry->value;
+            return true;
+        }
+    }
+    return false;
+}
+
+const PvHashEntry* findPvEntry() {
+    PvHashEntry* window = ownWindow();
+    uint32_t     key    = lowKey();
+    for (int i = 0; i < ClusterSize; i++)
+        if (window[i].key == key) return window + i;
+    return nullptr;
+}
+
+// The table move for the root and the printed PV: the deepest lower bound of any depth,
+// depth 0 included, since even a shallow move is better than none to start a line with.
+static const HashEntry* deepestMoveSlot() {
+    const HashEntry* cluster = ownCluster();
+    uint32_t         key     = lowKey();
+    const HashEntry* found   = nullptr;
+    for (int i = 0; i < ClusterSize; i++) {
+        const HashEntry* slot = cluster + i;
+        if (slot->key == key && slot->move && (!found || slot->lowerDepth > found->lowerDepth))
+            found = slot;
+    }
+    return found;
+}
+
+Move probeRoot(int* value) {
+    const HashEntry*   slot  = deepestMoveSlot();
+    Move               move  = slot ? slot->move : 0;
+    *value                   = slot ? slot->lower : -MateScore;
+    const PvHashEntry* entry = findPvEntry();
+    if (entry && entry->move && (!slot || entry->depth >= slot->lowerDepth)) {
+        move   = entry->move;
+        *value = entry->value;
+    }
+    return move;
+}
+
+// The PV walk refreshes what it prints and writes the PV-hash result back as both bounds,
+// so that the transposition table holds the whole printed line for the next iteration.
+Move probePvLine() {
+    const HashEntry* slot      = deepestMoveSlot();
+    Move             move      = slot ? slot->move : 0;
+    int              slotDepth = slot ? slot->lowerDepth : 0;
+    PvHashEntry*     entry     = const_cast<PvHashEntry*>(findPvEntry());
+    if (entry) {
+        entry->date = hashDate;
+        storeUpper(entry->value, entry->depth);
+        storeLower(entry->move, entry->value, entry->depth);
+        if (entry->move && (!slot || entry->depth >= slotDepth)) move = entry->move;
+    }
+    return move;
+}

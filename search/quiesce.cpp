@@ -1,6 +1,310 @@
-// placeholder until the quiescence searches land
+// search/quiesce.cpp: the quiescence searches below the horizon
 #include "search/quiesce.h"
+#include "board/makemove.h"
+#include "board/movecheck.h"
+#include "board/movegen.h"
+#include "search/attackmaps.h"
+#include "search/picker.h"
+#include "search/search.h"
 
-int quiesce(int, int, int) { return 0; }
-int quiesceInCheck(int, int, int) { return 0; }
-int quiescePv(int, int, int) { return 0; }
+static Bitboard captureTargets(int threshold);
+static inline bool isCapture(Move m);
+
+// The enemy pieces worth capturing when the static score lies below threshold: a capture that
+// cannot lift the score near enough is not even generated. Checking captures of the pieces left
+// out still come from the check generator, which gets the complement.
+static Bitboard captureTargets(int threshold) {
+    int      them    = current->turn ^ 1;
+    int      s       = current->score;
+    Bitboard targets = board.bitboards[them];
+    if (s < threshold - 250) {
+        targets ^= board.bitboards[WhitePawn + them];
+        if (s < threshold - 450) {
+            targets ^= board.bitboards[WhiteKnight + them] | board.bitboards[WhiteLightBishop + them]
+                     | board.bitboards[WhiteDarkBishop + them];
+            if (s < threshold - 650) targets ^= board.bitboards[WhiteRook + them];
+        }
+    }
+    return targets;
+}
+
+// Only the destination tells a capture (en passant lands on an empty square and does not count).
+static inline bool isCapture(Move m) { return board.squares[moveTo(m)] != Empty; }
+
+// Zero-window quiescence. Stand pat first: a side that is not in check can always decline to
+// capture, so a static score near beta is a fail high. Then captures that do not lose material,
+// checks near the horizon and, high above it, a few quiet moves when nothing else was tried.
+int quiesce(int beta, int depth, int flags) {
+    int value;
+    if (flags & CheckDraw) {
+        if (prologueZw(beta, &value)) return value;
+    } else if (stopsAtLastPly(&value)) {
+        return value;
+    }
+
+    Move hm = Move(flags & HintMask);
+    current->bestMove = hm;
+    if (flags & ProbeHash) {
+        HashHint hint = { hm, -MateScore, 0 };
+        int      cut  = probeCut(beta, depth, false, &hint);
+        if (cut == ProbeFailLow)  return beta - 1;
+        if (cut == ProbeFailHigh) return beta;
+        hm = hint.move;
+    }
+    if (flags & NeedEval) evaluate();
+    if (kingCapturable()) return IllegalScore;
+    if (sideInCheck()) return quiesceInCheck(beta, depth, hm);
+
+    int score = current->score;
+    if (score >= beta - 5) {
+        storeFailHigh(0, beta, depth);
+        return beta;
+    }
+    // A quiet hash move is worth a try only high above the horizon and near beta.
+    if (hm && !isCapture(hm) && (depth <= 8 || score + 30 < beta)) hm = 0;
+
+    int childDepth = depth - 4 > 1 ? depth - 4 : 1;
+    int count      = 0;
+    if (hm) {
+        if (!moveIsValid(hm)) {
+            current->bestMove = 0;
+        } else {
+            count = isCapture(hm);
+            makeMove(hm);
+            int r = -quiesce(1 - beta, childDepth, ChildFlags);
+            unmakeMove(hm);
+            if (r >= beta) {
+                storeFailHigh(hm, beta, depth);
+                return beta;
+            }
+        }
+    }
+
+    Bitboard targets = captureTargets(beta);
+    generateCaptures(targets, current->moves);
+    for (ScoredMove* p = current->moves; *p; p++) {
+        Move m = Move(pickBest(p));
+        if (m == hm || !seeNotLosing(m)) continue;
+        count++;
+        makeMove(m);
+        int r = -quiesce(1 - beta, childDepth, ChildFlags);
+        unmakeMove(m);
+        if (r >= beta) {
+            storeFailHigh(m, beta, depth);
+            current->bestMove = m;
+            return beta;
+        }
+    }
+
+    // Checks: a discovered check is tried even when the moving piece hangs, since the checker
+    // behind it, not the mover, does the work.
+    if (depth >= 4) {
+        Bitboard enemy = board.bitboards[current->turn ^ 1];
+        generateChecks(enemy ^ targets, current->moves);
+        for (ScoredMove* p = current->moves; *p; p++) {
+            Move m = Move(pickBest(p));
+            if (m == hm) continue;
+            if (!((current->discoverers >> moveFrom(m)) & 1) && !seeNotLosing(m)) continue;
+            makeMove(m);
+            int r = -quiesceInCheck(1 - beta, childDepth, ChildFlags);
+            unmakeMove(m);
+            if (r >= beta) {
+                storeFailHigh(m, beta, depth);
+                current->bestMove = m;
+                return beta;
+            }
+        }
+    }
+
+    // Quiet moves, when no capture was searched and the score is within reach of beta.
+    if (depth > 8 && count == 0 && score > beta - 30) {
+        generateQuiets(current->moves);
+        for (ScoredMove* p = current->moves; *p; p++) {
+            Move m = Move(pickBest(p));
+            if (m == hm || !seeNotLosing(m)) continue;
+            count++;
+            makeMove(m);
+            int r = -quiesce(1 - beta, childDepth, ChildFlags);
+            unmakeMove(m);
+            if (r >= beta) {
+                storeFailHigh(m, beta, depth);
+                current->bestMove = m;
+                return beta;
+            }
+            if (count == 3) break;
+        }
+    }
+
+    storeFailLow(beta, depth);
+    return beta - 1;
+}
+
+// Zero-window quiescence in check: every evasion, no stand pat. Without a legal evasion the node
+// simply fails low; the mate score comes from the prologues of the full-window searches above.
+int quiesceInCheck(int beta, int depth, int flags) {
+    int value;
+    if (flags & CheckDraw) {
+        if (prologueZw(beta, &value)) return value;
+    } else if (stopsAtLastPly(&value)) {
+        return value;
+    }
+
+    Move hm = Move(flags & HintMask);
+    current->bestMove = hm;
+    if (flags & ProbeHash) {
+        HashHint hint = { hm, -MateScore, 0 };
+        int      cut  = probeCut(beta, depth, false, &hint);
+        if (cut == ProbeFailLow)  return beta - 1;
+        if (cut == ProbeFailHigh) return beta;
+        hm = hint.move;
+    }
+    if (flags & NeedEval) refreshAttackMaps();
+    if (kingCapturable()) return IllegalScore;
+
+    int childDepth = depth - 1 > 1 ? depth - 1 : 1;
+    if (hm) {
+        if (!moveIsValid(hm)) {
+            current->bestMove = 0;
+        } else {
+            makeMove(hm);
+            int r = -quiesce(1 - beta, childDepth, ChildFlags);
+            unmakeMove(hm);
+            if (r >= beta) {
+                storeFailHigh(hm, beta, depth);
+                return beta;
+            }
+        }
+    }
+
+    generateEvasions(current->moves);
+    for (ScoredMove* p = current->moves; *p; p++) {
+        Move m = Move(pickBest(p));
+        if (m == hm) continue;
+        makeMove(m);
+        int r = -quiesce(1 - beta, childDepth, ChildFlags);
+        unmakeMove(m);
+        if (r >= beta) {
+            storeFailHigh(m, beta, depth);
+            current->bestMove = m;
+            return beta;
+        }
+    }
+
+    storeFailLow(beta, depth);
+    return beta - 1;
+}
+
+// Full-window quiescence on the principal variation: the first move gets the full window, the
+// others a zero-window try first. No exchange test here: the PV is worth the extra moves.
+int quiescePv(int alpha, int beta, int depth) {
+    int value;
+    if (prologuePv(alpha, beta, &value)) return value;
+    int alpha0 = alpha;
+    int ply    = currentPly();
+    if (alpha < ply - MateScore) alpha = ply - MateScore;
+
+    current->bestMove = 0;
+    HashHint hint = { 0, -MateScore, 0 };
+    probeMove(false, &hint);
+    Move hm = hint.move;
+
+    evaluate();
+    if (kingCapturable()) return IllegalScore;
+
+    bool inCheck = sideInCheck();
+    if (!inCheck) {
+        int score = current->score;
+        if (score >= beta - 5) return beta;
+        if (alpha < score) alpha = score;
+        if (hm && !isCapture(hm)) hm = 0;   // bestMove keeps it for the table
+    }
+
+    int childDepth = inCheck ? depth - 1 : depth - 2;
+    if (childDepth < 1) childDepth = 1;
+    int count = 0;
+    if (hm) {
+        if (!moveIsValid(hm)) {
+            current->bestMove = 0;
+        } else {
+            count = 1;
+            makeMove(hm);
+            int r = -quiescePv(-beta, -alpha, childDepth);
+            unmakeMove(hm);
+            if (r > alpha) {
+                alpha = r;
+                if (r >= beta) {
+                    storeLower(hm, beta, depth);
+                    return beta;
+                }
+            }
+        }
+    }
+
+    Bitboard targets = 0;
+    if (inCheck) {
+        generateEvasions(current->moves);
+    } else {
+        targets = captureTargets(alpha);
+        generateCaptures(targets, current->moves);
+    }
+    for (ScoredMove* p = current->moves; *p; p++) {
+        Move m = Move(pickBest(p));
+        if (m == hm) continue;
+        makeMove(m);
+        count++;
+        int r;
+        if (count == 1) {
+            r = -quiescePv(-beta, -alpha, childDepth);
+        } else {
+            r = -quiesce(-alpha, childDepth, ChildFlags);
+            if (r > alpha) r = -quiescePv(-beta, -alpha, childDepth);
+        }
+        unmakeMove(m);
+        if (r > alpha) {
+            alpha             = r;
+            current->bestMove = m;
+            if (r >= beta) {
+                storeLower(m, beta, depth);
+                return beta;
+            }
+        }
+    }
+
+    // Checks. The child is evaluated here anyway, so an illegal check is dropped before it costs
+    // a search or counts as a move.
+    if (depth >= 4 && !inCheck) {
+        Bitboard enemy = board.bitboards[current->turn ^ 1];
+        generateChecks(enemy ^ targets, current->moves);
+        for (ScoredMove* p = current->moves; *p; p++) {
+            Move m = Move(pickBest(p));
+            if (m == hm) continue;
+            makeMove(m);
+            evaluate();
+            if (kingCapturable()) {
+                unmakeMove(m);
+                continue;
+            }
+            count++;
+            int r;
+            if (count == 1) {
+                r = -quiescePv(-beta, -alpha, childDepth);
+            } else {
+                r = -quiesceInCheck(-alpha, childDepth, ChildFlags);
+                if (r > alpha) r = -quiescePv(-beta, -alpha, childDepth);
+            }
+            unmakeMove(m);
+            if (r > alpha) {
+                alpha             = r;
+                current->bestMove = m;
+                if (r >= beta) {
+                    storeLower(m, beta, depth);
+                    return beta;
+                }
+            }
+        }
+    }
+
+    if (alpha > alpha0) storeLower(current->bestMove, alpha, depth);
+    storeUpper(alpha, depth);
+    return alpha;
+}

@@ -1,11 +1,16 @@
 // search/search.h: conventions shared by every search routine
 #pragma once
 #include <cstdint>
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "search/hash.h"
 
 constexpr int MateScore    = 32760;   // a side mated at ply p scores p - MateScore
 constexpr int IllegalScore = 32761;   // returned by a node whose side to move can take the king
 constexpr int MateBound    = 30000;   // scores beyond +-MateBound are mate scores
+constexpr int NotMateLimit = 29999;   // a beta within +-NotMateLimit is an ordinary window
 constexpr int FixedDepth   = 127;     // hash depth of a permanent bound
+constexpr int LastPly      = MaxPly - 1;   // nodes at this ply evaluate instead of moving
 
 // Depth is counted in half plies; the quiescence horizon is 16, d plies is 2 * d + 16.
 constexpr int Horizon = 16;
@@ -16,3 +21,85 @@ constexpr int CheckDraw  = 1 << 17;
 constexpr int NeedEval   = 1 << 18;
 constexpr int NoNull     = 1 << 19;
 constexpr int ChildFlags = ProbeHash | CheckDraw | NeedEval;
+constexpr int HintMask   = 0xFFFF;
+
+// The zero-window searches poll the input once this many nodes have passed since the last poll.
+constexpr uint64_t PollInterval = 16384;
+
+// Squares attacked by colour c in the current node (the maps evaluate or refreshAttackMaps leave).
+inline Bitboard attackedBy(int c) { return c == White ? current->whiteAttacks : current->blackAttacks; }
+
+// True when the side to move can take the enemy king: the move into this node was illegal.
+inline bool kingCapturable() {
+    int c = current->turn;
+    return (attackedBy(c) & squareBit(kingSquare(c ^ 1))) != 0;
+}
+
+// True when the side to move is in check.
+inline bool sideInCheck() {
+    int c = current->turn;
+    return (attackedBy(c ^ 1) & squareBit(kingSquare(c))) != 0;
+}
+
+// True when one of the squares of the move is in the passed-pawn set of the node's evaluation.
+inline bool touchesPasser(Move m) {
+    return ((current->passers >> moveFrom(m)) & 1) | ((current->passers >> moveTo(m)) & 1);
+}
+
+// The end of the node prologue shared by both window forms: a line ends at the last ply with
+// the static score; the fifty-move rule and any repetition since the last irreversible move are
+// draws (one earlier occurrence is enough, since the side that could repeat can repeat again).
+// True when the node ends with *value.
+inline bool prologueRules(int* value) {
+    if (currentPly() >= LastPly) {
+        evaluate();
+        *value = current->score;
+        return true;
+    }
+    int fifty = current->fifty;
+    if (fifty > 100) {
+        *value = 0;
+        return true;
+    }
+    // gamePly bounds the walk too, so a key history that was cut short is never read before index 0.
+    int reach = fifty < gamePly ? fifty : gamePly;
+    for (int i = 4; i <= reach; i += 2)
+        if (KeyHistory[gamePly - i] == current->key) {
+            *value = 0;
+            return true;
+        }
+    return false;
+}
+
+// Zero-window prologue: a window that no mate from here can reach decides the node at once.
+inline bool prologueZw(int beta, int* value) {
+    int ply = currentPly();
+    if (ply - MateScore >= beta) { *value = beta;     return true; }
+    if (MateScore - ply < beta)  { *value = beta - 1; return true; }
+    return prologueRules(value);
+}
+
+// Full-window prologue.
+inline bool prologuePv(int alpha, int beta, int* value) {
+    int ply = currentPly();
+    if (ply - MateScore >= beta)  { *value = beta;  return true; }
+    if (MateScore - ply <= alpha) { *value = alpha; return true; }
+    return prologueRules(value);
+}
+
+// A node entered without the prologue (a null-move child, a search of the same node again) still
+// never moves from the last ply, so the state stack stays in bounds. True when the node ends.
+inline bool stopsAtLastPly(int* value) {
+    if (currentPly() < LastPly) return false;
+    evaluate();
+    *value = current->score;
+    return true;
+}
+
+// The bounds of a zero-window node. Callers may ask about a beta beyond every score (the root
+// list's easy-move test without a hash move asks about 151 + MateScore, the PV search's deepening
+// tries about alpha - 80 near a mate); the table holds 16-bit bounds, so the bound is moved to the
+// edge of that range, where it still says the same about every real score.
+inline int tableBound(int v) { return v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : v; }
+inline void storeFailHigh(Move m, int beta, int depth) { storeLower(m, tableBound(beta), depth); }
+inline void storeFailLow(int beta, int depth)          { storeUpper(tableBound(beta - 1), depth); }

@@ -1,4 +1,90 @@
 // tools/eval.cpp: the static evaluation of a FEN
+#include <cstdio>
+#include <cstring>
+#include "board/position.h"
+#include "board/setup.h"
+#include "eval/evaluate.h"
 #include "tools/commands.h"
+#include "uci/loop.h"
 
-int evalCommand(int, char**) { return 2; }
+static int usage(const char* problem) {
+    fprintf(stderr, "eval: %s\nusage: vesk-tool eval [--favor white|none|black] [--space] [--portable] [--verbose] FEN\n",
+            problem);
+    return 2;
+}
+
+static void printPair(const char* name, PackedScore white, PackedScore black) {
+    printf("%-12s %6d %6d   %6d %6d   %6d %6d\n", name, mgOf(white), egOf(white), mgOf(black), egOf(black),
+           mgOf(white) - mgOf(black), egOf(white) - egOf(black));
+}
+
+static void printTotal(const char* name, PackedScore total) {
+    printf("%-12s %32s%6d %6d\n", name, "", mgOf(total), egOf(total));
+}
+
+// The breakdown, White's point of view; the last line is the score as without --verbose.
+static void printBreakdown(const EvalTrace& t) {
+    printf("%-12s %13s   %13s   %13s\n", "term (mg eg)", "white", "black", "total");
+    printTotal("psq", t.psq);
+    printTotal("pawns", t.pawns);
+    printPair("pieces", t.pieces[White], t.pieces[Black]);
+    printPair("king attack", t.kingAttack[White], t.kingAttack[Black]);
+    printTotal("passers", t.passers);
+    printTotal("space/favor", t.space);
+    printf("attackers    white %d, black %d\n", t.attackers[White], t.attackers[Black]);
+    printf("material     %d%s\n", t.material, t.overflow ? " (counted: beyond the material table)" : "");
+    printf("phase        %d, blended %d\n", t.phase, t.blended);
+    if (t.overflow) printf("scale        none\n");
+    else            printf("scale        %d/240\n", t.scale);
+    printf("white view   %d\n", t.result);
+}
+
+int evalCommand(int argc, char** argv) {
+    bool verbose = false;
+    int  newFavor = 0;
+    bool space = false, portable = false;
+    int  i = 0;
+    for (; i < argc && !strncmp(argv[i], "--", 2); i++) {
+        if (!strcmp(argv[i], "--verbose"))       verbose = true;
+        else if (!strcmp(argv[i], "--space"))    space = true;
+        else if (!strcmp(argv[i], "--portable")) portable = true;
+        else if (!strcmp(argv[i], "--favor") && i + 1 < argc) {
+            const char* side = argv[++i];
+            if (!strcmp(side, "white"))      newFavor = 1;
+            else if (!strcmp(side, "none"))  newFavor = 0;
+            else if (!strcmp(side, "black")) newFavor = -1;
+            else return usage("--favor takes white, none or black");
+        } else
+            return usage("unknown switch");
+    }
+    if (i == argc) return usage("no FEN given");
+
+    // The FEN may come as one argument or as its six words.
+    char fen[512] = "";
+    size_t length = 0;
+    for (; i < argc; i++) {
+        size_t n = strlen(argv[i]);
+        if (length + n + 2 > sizeof fen) return usage("FEN too long");
+        if (length) fen[length++] = ' ';
+        memcpy(fen + length, argv[i], n + 1);
+        length += n;
+    }
+
+    initEngine();
+    favor           = newFavor;
+    spaceEvaluation = space;
+    if (portable) usePopcount = false;
+    if (!setupFromFen(fen)) {
+        fprintf(stderr, "eval: position rejected: %s\n", fen);
+        return 2;
+    }
+
+    if (verbose) {
+        EvalTrace trace;
+        evaluateTraced(&trace);
+        printBreakdown(trace);
+    } else
+        evaluate();
+    printf("%d\n", current->score);
+    return 0;
+}

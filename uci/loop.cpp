@@ -45,7 +45,6 @@ static void scanOptions();
 static void ponderHit();
 static void printLastResult();
 static void quit();
-static bool squareAttacked(int square, int by);
 
 void initEngine() {
     static bool done = false;
@@ -139,6 +138,7 @@ static void dispatchDuringBenchmark() {
 }
 
 static void quit() {
+    releaseHash();
     exit(0);
 }
 
@@ -200,6 +200,7 @@ static void setPosition() {
         memcpy(text, word, length);
         text[length] = 0;
         Move move = parseMove(text);
+        if (length == 5 && !isPromotion(move)) break;   // a fifth letter must name the new piece
         if (!moveIsLegal(move)) break;
         playRootMove(move);
         word += length;
@@ -245,18 +246,6 @@ bool moveIsLegal(Move move) {
     unmakeMove(move);
     nodes = counted;
     return legal;
-}
-
-static bool squareAttacked(int square, int by) {
-    const Bitboard* bb = board.bitboards;
-    Bitboard occupied  = occupancy();
-    Bitboard diagonal  = bb[WhiteLightBishop + by] | bb[WhiteDarkBishop + by] | bb[WhiteQueen + by];
-    Bitboard straight  = bb[WhiteRook + by] | bb[WhiteQueen + by];
-    return (PawnAttacks[by ^ 1][square] & bb[WhitePawn + by])
-        || (KnightAttacks[square] & bb[WhiteKnight + by])
-        || (KingAttacks[square] & bb[WhiteKing + by])
-        || (bishopAttacks(square, occupied) & diagonal)
-        || (rookAttacks(square, occupied) & straight);
 }
 
 // Option scan. Every word after "setoption" is tested against the keys in order by its

@@ -1,0 +1,254 @@
+// tests/eval_positions.h: positions for the evaluation tests and the colour-mirror check
+#pragma once
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include "board/attacks.h"
+#include "board/position.h"
+#include "board/setup.h"
+#include "eval/evaluate.h"
+
+// Hand-picked positions: openings, middlegames with castling rights and en-passant squares,
+// open and closed structures, passed pawns of both sides, races against a bare king, drawish
+// and overflow material.
+static const char* const EvalFens[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+    "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+    "rnbqkbnr/pppp1ppp/8/8/3Pp3/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 3",
+    "2kr3r/pp1q1ppp/2n1bn2/2bpp3/4P3/2NP1N2/PPPBBPPP/R2QK2R b KQ - 4 9",
+    "r1bq1rk1/pp2nppp/2n1p3/3pP3/1b1P4/2NB1N2/PP3PPP/R1BQK2R w KQ - 2 9",
+    "6k1/5ppp/8/8/8/8/5PPP/6K1 w - - 0 1",
+    "k7/8/8/7P/8/8/K7/8 w - - 0 1",
+    "8/5k2/8/7P/8/8/K7/8 b - - 0 1",
+    "8/p7/8/8/8/8/6k1/K7 b - - 0 1",
+    "8/1P6/8/8/8/8/5k2/1K6 w - - 0 1",
+    "8/8/1k6/8/8/8/p7/2K5 w - - 0 1",
+    "4k3/8/8/8/8/8/8/2NNK3 w - - 0 1",
+    "4k3/8/8/8/8/8/8/2BNK3 b - - 0 1",
+    "3bk3/8/8/3p4/3P4/8/8/3BK3 w - - 0 1",
+    "4k3/8/8/8/8/8/PPP5/QQQ1K3 w - - 0 1",
+    "qqq1k3/ppp5/8/8/8/8/8/4K3 b - - 0 1",
+    "4k3/nnnn4/8/8/8/8/RRRR4/4K3 w - - 0 1",
+    "1rr1k3/8/8/8/8/8/8/NNB1KBNN w - - 0 1",
+    "r5k1/1P6/8/8/8/8/6K1/7R w - - 0 1",
+    "6k1/8/8/2N5/p7/8/1K6/8 b - - 0 1",
+    "3k4/8/8/3PP3/8/8/8/4K3 w - - 0 1",
+    "8/8/4k3/8/8/4K3/4P3/8 b - - 0 1",
+    "r2q1rk1/ppp2ppp/2n1bn2/3pp3/3PP3/2N1BN2/PPP2PPP/R2Q1RK1 w - - 0 9",
+    "1k6/1pp5/8/8/8/8/5PPP/Q5K1 w - - 0 1",
+};
+
+// The same position with the board turned upside down and the colours exchanged: ranks
+// flipped, piece letters' case swapped, side to move, castling rights and en-passant
+// square mirrored. Half-move and move counters are kept.
+inline std::string mirrorFen(const std::string& fen) {
+    size_t sp = fen.find(' ');
+    std::string placement = fen.substr(0, sp), rest = sp == std::string::npos ? "" : fen.substr(sp + 1);
+    std::string ranks[8];
+    int r = 0;
+    for (char c : placement) {
+        if (c == '/') { r++; continue; }
+        ranks[r] += char(isupper(c) ? tolower(c) : toupper(c));
+    }
+    std::string out;
+    for (int i = r; i >= 0; i--) out += ranks[i] + (i ? "/" : "");
+
+    std::string side = "w", castle = "-", ep = "-", clocks;
+    size_t p1 = rest.find(' ');
+    side = rest.substr(0, p1) == "b" ? "w" : "b";
+    if (p1 != std::string::npos) {
+        std::string tail = rest.substr(p1 + 1);
+        size_t p2 = tail.find(' ');
+        std::string rights = tail.substr(0, p2);
+        tail = p2 == std::string::npos ? "" : tail.substr(p2 + 1);
+        size_t p3 = tail.find(' ');
+        std::string epText = tail.substr(0, p3);
+        clocks = p3 == std::string::npos ? "" : tail.substr(p3 + 1);
+        castle.clear();
+        const char order[] = "KQkq", swapped[] = "kqKQ";
+        for (int i = 0; i < 4; i++)
+            if (rights.find(swapped[i]) != std::string::npos) castle += order[i];
+        if (castle.empty()) castle = "-";
+        if (epText.size() == 2) ep = std::string(1, epText[0]) + char('1' + '8' - epText[1]);
+    }
+    return out + " " + side + " " + castle + " " + ep + (clocks.empty() ? "" : " " + clocks);
+}
+
+// A small deterministic generator, so that a failing position can be reproduced.
+inline uint32_t nextRandom(uint64_t& state) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return uint32_t(state >> 33);
+}
+
+// A board filled at random: pawn endings, ordinary material, few-piece endings with passed
+// pawns, and more pieces of a kind than the material table covers. The result may still be
+// refused by set-up (the side not to move in check); callers draw again.
+inline std::string randomFen(uint64_t& state) {
+    char sq[64];
+    for (char& c : sq) c = 0;
+    auto emptySquare = [&](int lowRank, int highRank) {
+        for (;;) {
+            int s = int(nextRandom(state) % 64);
+            if (rankOf(s) >= lowRank && rankOf(s) <= highRank && !sq[s]) return s;
+        }
+    };
+    int wk = emptySquare(0, 7), bk;
+    do bk = emptySquare(0, 7); while (KingAttacks[wk] & squareBit(bk));
+    sq[wk] = 'K';
+    sq[bk] = 'k';
+
+    const int kind = int(nextRandom(state) % 4);
+    for (int colour = 0; colour < 2; colour++) {
+        int pawns, counts[5] = { 0, 0, 0, 0, 0 };   // knights, bishops, rooks, queens, extra
+        if (kind == 0) {          // pawn ending
+            pawns = int(nextRandom(state) % 9);
+        } else if (kind == 1) {   // ordinary material
+            pawns = int(nextRandom(state) % 9);
+            for (int i = 0; i < 3; i++) counts[i] = int(nextRandom(state) % 3);
+            counts[3] = int(nextRandom(state) % 2);
+        } else if (kind == 2) {   // few pieces, often passed pawns
+            pawns = int(nextRandom(state) % 4);
+            for (int n = int(nextRandom(state) % 3); n; n--) counts[nextRandom(state) % 4]++;
+        } else {                  // beyond the table
+            pawns = int(nextRandom(state) % 9);
+            for (int i = 0; i < 4; i++) counts[i] = int(nextRandom(state) % 3);
+            counts[nextRandom(state) % 4] += 1 + int(nextRandom(state) % 5);
+        }
+        const char letters[] = "nbrq";
+        int placed = 0;
+        for (int i = 0; i < pawns && placed < 15; i++, placed++)
+            sq[emptySquare(1, 6)] = colour ? 'p' : 'P';
+        for (int k = 0; k < 4; k++)
+            for (int i = 0; i < counts[k] && placed < 15; i++, placed++)
+                sq[emptySquare(0, 7)] = char(colour ? letters[k] : toupper(letters[k]));
+    }
+
+    std::string fen;
+    for (int rank = 7; rank >= 0; rank--) {
+        int gap = 0;
+        for (int file = 0; file < 8; file++) {
+            char c = sq[rank * 8 + file];
+            if (!c) { gap++; continue; }
+            if (gap) fen += char('0' + gap);
+            gap = 0;
+            fen += c;
+        }
+        if (gap) fen += char('0' + gap);
+        if (rank) fen += '/';
+    }
+    const bool black = nextRandom(state) & 1;
+    fen += black ? " b " : " w ";
+
+    std::string rights;
+    if (sq[E1] == 'K' && sq[H1] == 'R' && nextRandom(state) % 2) rights += 'K';
+    if (sq[E1] == 'K' && sq[A1] == 'R' && nextRandom(state) % 2) rights += 'Q';
+    if (sq[E8] == 'k' && sq[H8] == 'r' && nextRandom(state) % 2) rights += 'k';
+    if (sq[E8] == 'k' && sq[A8] == 'r' && nextRandom(state) % 2) rights += 'q';
+    fen += rights.empty() ? "-" : rights;
+
+    // An en-passant square where the pawn that just moved two squares could be taken.
+    std::string ep = "-";
+    const char enemyPawn = black ? 'P' : 'p', ownPawn = black ? 'p' : 'P';
+    const int  pawnRank  = black ? 3 : 4, step = black ? -8 : 8;
+    for (int file = 0; file < 8 && ep == "-"; file++) {
+        int s = pawnRank * 8 + file;
+        if (sq[s] != enemyPawn || sq[s + step] || sq[s + 2 * step]) continue;
+        if ((file > 0 && sq[s - 1] == ownPawn) || (file < 7 && sq[s + 1] == ownPawn))
+            ep = std::string(1, char('a' + file)) + char('1' + rankOf(s + step));
+    }
+    return fen + " " + ep + " 0 1";
+}
+
+// Everything evaluate writes, for comparisons.
+struct EvalOutputs {
+    int      score, positional, scale;
+    Bitboard whiteAttacks, blackAttacks, whitePawnAttacks, blackPawnAttacks, passers;
+};
+
+inline bool operator==(const EvalOutputs& a, const EvalOutputs& b) {
+    return a.score == b.score && a.positional == b.positional && a.scale == b.scale
+        && a.whiteAttacks == b.whiteAttacks && a.blackAttacks == b.blackAttacks
+        && a.whitePawnAttacks == b.whitePawnAttacks && a.blackPawnAttacks == b.blackPawnAttacks
+        && a.passers == b.passers;
+}
+
+inline EvalOutputs evaluateWith(void (*build)()) {
+    current->evalKey = 0;
+    build();
+    const PositionState* st = current;
+    return { st->score, st->positionalScore, st->evalScale, st->whiteAttacks, st->blackAttacks,
+             st->whitePawnAttacks, st->blackPawnAttacks, st->passers };
+}
+
+// What each colour attacks, computed from scratch without the record's slider sets.
+inline Bitboard attacksFromScratch(int colour) {
+    const Bitboard occ = occupancy();
+    Bitboard a = KingAttacks[kingSquare(colour)];
+    for (Bitboard b = board.bitboards[WhitePawn + colour]; b; ) a |= PawnAttacks[colour][popLsb(b)];
+    for (Bitboard b = board.bitboards[WhiteKnight + colour]; b; ) a |= KnightAttacks[popLsb(b)];
+    for (Bitboard b = board.bitboards[WhiteLightBishop + colour] | board.bitboards[WhiteDarkBishop + colour]
+                    | board.bitboards[WhiteQueen + colour]; b; )
+        a |= slowBishopAttacks(popLsb(b), occ);
+    for (Bitboard b = board.bitboards[WhiteRook + colour] | board.bitboards[WhiteQueen + colour]; b; )
+        a |= slowRookAttacks(popLsb(b), occ);
+    return a;
+}
+
+inline Bitboard flipRanks(Bitboard b) { return __builtin_bswap64(b); }
+
+// Empty when fen and its mirror agree on everything: both builds give the same outputs,
+// the maps are the true attack maps, and the mirror scores the same for the side to move
+// with Favor None (space off and on) and with Favor White against Favor Black.
+inline std::string checkMirror(const std::string& fen) {
+    const int  savedFavor = favor;
+    const bool savedSpace = spaceEvaluation;
+    std::string why;
+    auto fail = [&](const std::string& what) { if (why.empty()) why = what; };
+
+    favor = 0;
+    spaceEvaluation = false;
+    if (!setupFromFen(fen.c_str())) return "set-up refused the position";
+    EvalOutputs p = evaluateWith(evaluatePortable);
+    if (__builtin_cpu_supports("popcnt")) {
+        EvalOutputs h = evaluateWith(evaluatePopcount);
+        if (!(p == h)) fail("the popcount build differs from the portable build");
+    }
+    if (p.whiteAttacks != attacksFromScratch(White) || p.blackAttacks != attacksFromScratch(Black))
+        fail("attack maps differ from a recomputation");
+    if (p.passers & ~(board.bitboards[WhitePawn] | board.bitboards[BlackPawn]))
+        fail("passers holds a square without a pawn");
+    spaceEvaluation = true;
+    const int pSpace = evaluateWith(evaluatePortable).score;
+    spaceEvaluation = false;
+    favor = 1;
+    const int pFavor = evaluateWith(evaluatePortable).score;
+
+    const std::string mirror = mirrorFen(fen);
+    favor = 0;
+    if (!setupFromFen(mirror.c_str())) {
+        fail("set-up refused the mirror " + mirror);
+    } else {
+        EvalOutputs m = evaluateWith(evaluatePortable);
+        if (m.score != p.score)
+            fail("mirror scores " + std::to_string(m.score) + ", position " + std::to_string(p.score));
+        if (m.positional != p.positional) fail("mirror's positional score differs");
+        // A level total takes the black scale on both boards, so only a lead fixes F.
+        if (p.score && m.scale != p.scale) fail("mirror's scale differs");
+        if (m.whiteAttacks != flipRanks(p.blackAttacks) || m.blackAttacks != flipRanks(p.whiteAttacks)
+            || m.passers != flipRanks(p.passers))
+            fail("mirror's maps or passers are not the mirrored ones");
+        spaceEvaluation = true;
+        if (evaluateWith(evaluatePortable).score != pSpace) fail("mirror differs with space evaluation");
+        spaceEvaluation = false;
+        favor = -1;
+        if (evaluateWith(evaluatePortable).score != pFavor) fail("Favor White and the mirror's Favor Black differ");
+    }
+    favor = savedFavor;
+    spaceEvaluation = savedSpace;
+    return why;
+}

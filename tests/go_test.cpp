@@ -1,0 +1,146 @@
+// "go": which words make a search clocked or limited, and the time budget they give.
+#include <gtest/gtest.h>
+#include <climits>
+#include <string>
+#include "board/position.h"
+#include "uci/control.h"
+#include "uci/go.h"
+#include "uci/loop.h"
+
+namespace {
+
+struct GoTest : ::testing::Test {
+    static void SetUpTestSuite() { initEngine(); }
+    void SetUp() override {
+        current = StateStack;
+        StateStack[0].turn = White;
+        ponderOption = false;
+    }
+};
+
+struct BudgetCase {
+    const char* line;
+    int32_t     hard, soft;
+};
+
+// Rows for White to move; the last rows are clocks past the range of 32-bit arithmetic,
+// which must still give the mathematically right (or the largest) budget, never a wrapped one.
+const BudgetCase Budgets[] = {
+    {"go wtime 60000",                          19666,  1552},
+    {"go wtime 60000 winc 1000",                19666,  2342},
+    {"go wtime 60000 movestogo 40",             19666,  1606},
+    {"go wtime 60000 movestogo 30",             19666,  1606},
+    {"go wtime 60000 movestogo 60",             19666,  1606},
+    {"go wtime 60000 movestogo 61",             19666,   776},
+    {"go wtime 60000 movestogo 10",             19666,  5175},
+    {"go wtime 60000 movestogo 1",              19666, 46578},
+    {"go wtime 1500",                             250,    19},
+    {"go winc 1000",                                0,   789},
+    {"go wtime 300000 winc 2000",               99666,  9447},
+    {"go btime 60000 binc 1000",                    0,     0},
+    {"go wtime 60000 movestogo 0",              19666,  1552},
+    {"go wtime 60000 movestogo -5",             19666, 46578},
+    {"go wtime -100",                             -16,    -1},
+    {"go wtime 2147483647 winc 2147483647",     715827549, 1751894527},
+    {"go wtime 99999999999 winc 99999999999",   715827549, 1751894527},
+    {"go wtime 60000 winc 1000 movestogo 2000000000", 19666, 789},
+    {"go wtime 1000000000 winc 100000000 movestogo 50", 333333000, 106170571},
+    {"go wtime 100 winc 2147483647 movestogo 2",      16, 1695381866},
+};
+
+TEST_F(GoTest, BudgetFromTheClockOfTheSideToMove) {
+    for (const BudgetCase& c : Budgets) {
+        prepareSearch(c.line);
+        EXPECT_EQ(hardLimit, c.hard) << c.line;
+        EXPECT_EQ(softLimit, c.soft) << c.line;
+        EXPECT_EQ(untimed, 0) << c.line;
+    }
+}
+
+TEST_F(GoTest, BlackUsesItsOwnClock) {
+    StateStack[0].turn = Black;
+    prepareSearch("go wtime 1500 btime 60000 winc 5000 binc 1000");
+    EXPECT_EQ(hardLimit, 19666);
+    EXPECT_EQ(softLimit, 2342);
+    prepareSearch("go wtime 60000 winc 1000");
+    EXPECT_EQ(hardLimit, 0);
+    EXPECT_EQ(softLimit, 0);
+}
+
+TEST_F(GoTest, PonderOptionLengthensTheBudget) {
+    ponderOption = true;
+    prepareSearch("go wtime 60000");
+    EXPECT_EQ(softLimit, 2134);
+    EXPECT_EQ(hardLimit, 19666);
+}
+
+struct ModeCase {
+    const char* line;
+    int         untimed, maxDepth;
+};
+
+// The last of "depth", "infinite" and the clock words decides; "ponder" overrides them all.
+// A depth limit lies between no iteration at all (17) and the deepest one that still keeps
+// below the permanent-bound depth of the tables.
+const ModeCase Modes[] = {
+    {"go",                                1, 128},
+    {"gone",                              1, 128},
+    {"go infinite",                       1, 128},
+    {"go movetime 1000 nodes 5000 mate 3", 1, 128},
+    {"go depth 5",                        1,  27},
+    {"go   depth   5  ",                  1,  27},
+    {"go wtime 60000 depth 8",            1,  33},
+    {"go depth 8 wtime 60000",            0,  33},
+    {"go wtime 1000 infinite",            1, 128},
+    {"go infinite wtime 1000",            0, 128},
+    {"go ponder wtime 1000 btime 1000",   1, 128},
+    {"go wtime 1000 btime 1000 ponder",   1, 128},
+    {"go depth 0",                        1,  17},
+    {"go depth",                          1,  17},
+    {"go depth -3",                       1,  17},
+    {"go depth x5",                       1,  17},
+    {"go depth 55",                       1, 127},
+    {"go depth 2000000000",               1, 127},
+    {"go movestogo 20",                   0, 128},
+    {"go wtime",                          0, 128},
+    {"go wtimeX 100",                     1, 128},
+};
+
+TEST_F(GoTest, WordsChooseClockedOrDepthLimitedSearch) {
+    for (const ModeCase& c : Modes) {
+        prepareSearch(c.line);
+        EXPECT_EQ(untimed, c.untimed) << c.line;
+        EXPECT_EQ(maxDepth, c.maxDepth) << c.line;
+    }
+}
+
+// A number word is consumed even when it is no number, so it is not read as a parameter.
+TEST_F(GoTest, TheWordAfterAClockWordIsAlwaysItsValue) {
+    prepareSearch("go wtime infinite");
+    EXPECT_EQ(untimed, 0);
+    EXPECT_EQ(hardLimit, 0);
+}
+
+TEST_F(GoTest, EveryGoResetsTheSearchState) {
+    stopRequested = 1;
+    searchMovesOnly = 1;
+    searchMoveCount = 7;
+    prepareSearch("go infinite");
+    EXPECT_EQ(stopRequested, 0);
+    EXPECT_EQ(searchMovesOnly, 0);
+    EXPECT_EQ(searchMoveCount, 0);
+    EXPECT_EQ(softLimit, 0);
+    EXPECT_EQ(hardLimit, 0);
+}
+
+TEST_F(GoTest, ClockedSearchSetsOnePrincipalVariation) {
+    multiPv = 3;
+    prepareSearch("go infinite");
+    EXPECT_EQ(multiPv, 3);
+    prepareSearch("go ponder wtime 60000 btime 60000");
+    EXPECT_EQ(multiPv, 3);
+    prepareSearch("go wtime 60000 btime 60000");
+    EXPECT_EQ(multiPv, 1);
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// Make, unmake and null move: incremental state against a fresh computation, and exact
+// restoration of the board.
+#include <gtest/gtest.h>
+#include <cstring>
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/setup.h"
+#include "eval/material.h"
+#include "uci/loop.h"
+
+namespace {
+
+struct MakeMoveTest : ::testing::Test {
+    static void SetUpTestSuite() { initEngine(); }
+    void TearDown() override { newGame(); }
+};
+
+// The current record's derived fields must be what a set-up from scratch gives, and the
+// board's bitboards must agree with its squares.
+void expectConsistent(const char* what) {
+    static PositionState fresh;
+    fresh.turn         = current->turn;
+    fresh.castleRights = current->castleRights;
+    fresh.epSquare     = current->epSquare;
+    recomputeState(fresh);
+    EXPECT_EQ(current->key, fresh.key) << what;
+    EXPECT_EQ(current->pawnKey, fresh.pawnKey) << what;
+    EXPECT_EQ(current->materialIndex, fresh.materialIndex) << what;
+    EXPECT_EQ(current->psqScore, fresh.psqScore) << what;
+    EXPECT_EQ(KeyHistory[gamePly], current->key) << what;
+    Bitboard sides[2] = { 0, 0 };
+    for (int s = 0; s < 64; s++) {
+        int p = board.squares[s];
+        for (int code = 2; code < 16; code++) {
+            ASSERT_EQ((board.bitboards[code] >> s) & 1, unsigned(p == code)) << what << " square " << s;
+        }
+        if (p) sides[p & 1] |= squareBit(s);
+        if (p >= WhiteLightBishop && p <= BlackQueen) {
+            EXPECT_EQ(current->attacks[s], fresh.attacks[s]) << what << " slider on " << s;
+        }
+    }
+    EXPECT_EQ(board.bitboards[White], sides[White]) << what;
+    EXPECT_EQ(board.bitboards[Black], sides[Black]) << what;
+}
+
+struct MoveCase {
+    const char* fen;
+    const char* move;
+    int         captured;
+    int         castleRights;   // after the move
+    int         epSquare;       // after the move
+    int         fifty;          // after the move, from a root with fifty 0
+};
+
+// One case per kind of move, with sliders about so that carried and recomputed attack
+// sets both get exercised.
+const MoveCase Moves[] = {
+    { StartFen,                                                      "g1f3",  0,          15, 0,  1 },
+    { StartFen,                                                      "e2e4",  0,          15, 0,  0 },
+    { "rnbqkbnr/ppp1pppp/8/8/3p4/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",  "e2e4",  0,          15, E3, 0 },
+    { "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1",  "d7d5",  0,          15, 0,  0 },
+    { "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1", "e4d5", BlackPawn,  15, 0,  0 },
+    { "rnb1kbnr/pppp1ppp/8/4p3/4P2q/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", "h4f2", WhitePawn, 15, 0,  0 },
+    { "r3k2r/pppq1ppp/2n1bn2/2b1p3/2B1P3/2N1BN2/PPPQ1PPP/R3K2R w KQkq - 0 1", "e1g1", 0, 10, 0, 0 },
+    { "r3k2r/pppq1ppp/2n1bn2/2b1p3/2B1P3/2N1BN2/PPPQ1PPP/R3K2R w KQkq - 0 1", "e1c1", 0, 10, 0, 0 },
+    { "r3k2r/pppq1ppp/2n1bn2/2b1p3/2B1P3/2N1BN2/PPPQ1PPP/R3K2R b KQkq - 0 1", "e8g8", 0, 5,  0, 0 },
+    { "r3k2r/pppq1ppp/2n1bn2/2b1p3/2B1P3/2N1BN2/PPPQ1PPP/R3K2R b KQkq - 0 1", "e8c8", 0, 5,  0, 0 },
+    { "r3k2r/pppq1ppp/2n1bn2/2b1p3/2B1P3/2N1BN2/PPPQ1PPP/R3K2R w KQkq - 0 1", "e1f1", 0, 10, 0, 1 },
+    { "r3k2r/pppq1ppp/2n1bn2/2b1p3/2B1P3/2N1BN2/PPPQ1PPP/R3K2R w KQkq - 0 1", "a1b1", 0, 11, 0, 1 },
+    { "r3k2r/6P1/8/8/8/8/8/R3K2R w KQkq - 0 1",                      "g7h8q", BlackRook, 13, 0, 0 },
+    { "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",                        "h1h8",  BlackRook,  12, 0, 0 },
+    { "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1",                        "a8a1",  WhiteRook,  3,  0, 0 },
+    { "r3k3/1b4b1/8/3pP3/8/8/8/R3K2Q w Qq d6 0 1",                   "e5d6",  0,          12, 0, 0 },
+    { "4k3/8/8/1Q6/3pP3/8/8/R3K3 b Q e3 0 1",                        "d4e3",  0,          4,  0, 0 },
+    { "1n4k1/4P3/8/8/1b6/8/8/4K2R w K - 0 1",                        "e7e8q", 0,          1,  0, 0 },
+    { "1n4k1/4P3/8/8/1b6/8/8/4K2R w K - 0 1",                        "e7e8r", 0,          1,  0, 0 },
+    { "1n4k1/4P3/8/8/1b6/8/8/4K2R w K - 0 1",                        "e7e8b", 0,          1,  0, 0 },
+    { "1n4k1/4P3/8/8/1b6/8/8/4K2R w K - 0 1",                        "e7d8b", 0,          1,  0, 0 },
+    { "1n4k1/4P3/8/8/1b6/8/8/4K2R w K - 0 1",                        "e7e8n", 0,          1,  0, 0 },
+    { "1n4k1/P3P3/8/8/1b6/8/8/4K2R w K - 0 1",                       "a7b8n", BlackKnight, 1, 0, 0 },
+    { "1n4k1/P3P3/8/8/1b6/8/8/4K2R w K - 0 1",                       "a7b8b", BlackKnight, 1, 0, 0 },
+    { "4k3/8/8/8/1B6/8/p7/1R2K3 b - - 0 1",                          "a2b1q", WhiteRook,  0, 0, 0 },
+    { "4k3/8/8/8/8/8/p7/1R2K3 b - - 0 1",                            "a2a1n", 0,          0, 0, 0 },
+    { "4k3/8/8/3q4/8/8/8/Q3K2B b - - 0 1",                           "d5a2",  0,          0, 0, 1 },
+    { "4k3/8/8/3q4/8/8/8/Q3K2B b - - 0 1",                           "d5h1",  WhiteLightBishop, 0, 0, 0 },
+};
+
+TEST_F(MakeMoveTest, EveryKindOfMoveIsMadeAndUnmadeExactly) {
+    static Board         boardBefore;
+    static PositionState rootBefore;
+    for (const MoveCase& c : Moves) {
+        ASSERT_TRUE(setupFromFen(c.fen)) << c.fen;
+        const Move move = parseMove(c.move);
+        ASSERT_NE(move, 0) << c.move;
+        boardBefore = board;
+        rootBefore  = StateStack[0];
+        const uint64_t nodesBefore = nodes;
+
+        makeMove(move);
+        std::string what = std::string(c.fen) + " " + c.move;
+        ASSERT_EQ(current, StateStack + 1) << what;
+        EXPECT_EQ(gamePly, 1) << what;
+        EXPECT_EQ(nodes, nodesBefore + 1) << what;
+        EXPECT_EQ(current->turn, rootBefore.turn ^ 1) << what;
+        EXPECT_EQ(current->captured, c.captured) << what;
+        EXPECT_EQ(current->castleRights, c.castleRights) << what;
+        EXPECT_EQ(current->epSquare, c.epSquare) << what;
+        EXPECT_EQ(current->fifty, c.fifty) << what;
+        expectConsistent(what.c_str());
+
+        unmakeMove(move);
+        EXPECT_EQ(current, StateStack) << what;
+        EXPECT_EQ(gamePly, 0) << what;
+        EXPECT_EQ(memcmp(&board, &boardBefore, sizeof board), 0) << what;
+        EXPECT_EQ(memcmp(&StateStack[0], &rootBefore, sizeof rootBefore), 0) << what;
+    }
+}
+
+TEST_F(MakeMoveTest, PromotedBishopsTakeTheCodeOfTheirSquare) {
+    ASSERT_TRUE(setupFromFen("1n4k1/P3P3/8/8/8/8/8/4K3 w - - 0 1"));
+    makeMove(parseMove("e7e8b"));
+    EXPECT_EQ(board.squares[E8], WhiteLightBishop);
+    unmakeMove(parseMove("e7e8b"));
+    makeMove(parseMove("a7b8b"));
+    EXPECT_EQ(board.squares[B8], WhiteDarkBishop);
+    unmakeMove(parseMove("a7b8b"));
+    makeMove(parseMove("e7d8b"));
+    EXPECT_EQ(board.squares[D8], WhiteDarkBishop);
+    EXPECT_EQ(board.bitboards[WhiteDarkBishop], squareBit(D8));
+    expectConsistent("bishop promotion");
+}
+
+struct OverflowCase {
+    const char* fen;
+    const char* moves;      // played in order, space separated
+    bool        overflow;   // flag after the last move
+};
+
+// The material table holds two knights, rooks and queens and one bishop per square colour
+// for each side; a promotion past that sets the flag, and a capture that brings every
+// count back clears it.
+TEST_F(MakeMoveTest, MaterialOverflowFollowsTheCounts) {
+    const OverflowCase cases[] = {
+        { "6k1/P7/8/8/8/8/8/N3K3 w - - 0 1",         "a7a8n",           false },   // second knight
+        { "6k1/P7/8/8/8/8/8/NN2K3 w - - 0 1",        "a7a8n",           true },    // third knight
+        { "6k1/P7/8/8/8/8/8/1B2K3 w - - 0 1",        "a7a8b",           true },    // second light bishop
+        { "6k1/P7/8/8/8/8/8/2B1K3 w - - 0 1",        "a7a8b",           false },   // a8 is light, c1 dark
+        { "6k1/P7/8/8/8/8/8/R3K2R w - - 0 1",        "a7a8r",           true },
+        { "6k1/P7/8/8/8/8/8/Q3K3 w - - 0 1",         "a7a8q",           false },
+        { "r5k1/4P3/8/8/8/8/8/QQ2K3 w - - 0 1",      "e7e8q",           true },    // third queen
+        { "r5k1/4P3/8/8/8/8/8/QQ2K3 w - - 0 1",      "e7e8q a8e8",      false },   // and taken again
+        { "1r2k3/8/8/8/8/8/8/QQQ1KNNN b - - 0 1",    "b8b1",            true },    // still three knights
+        { "1r2k3/8/8/8/8/8/8/QQQ1KN1N b - - 0 1",    "b8b2 a1a2 b2a2",  false },   // quiet moves first
+        { "1r2k3/p7/8/8/8/8/P7/QQQ1K3 w - - 0 1",    "a2a4 b8b7",       true },
+        // a pawn takes the third queen: the recount clears the flag, the promotion may set it again
+        { "4k3/8/8/8/8/1nn5/1p6/QQQ1K3 b - - 0 1",   "b2a1n",           true },
+        { "4k3/8/8/8/8/1nn5/1p6/QQQ1K3 b - - 0 1",   "b2a1b",           false },
+    };
+    for (const OverflowCase& c : cases) {
+        ASSERT_TRUE(setupFromFen(c.fen)) << c.fen;
+        char text[8];
+        for (const char* p = c.moves; *p; ) {
+            int n = 0;
+            while (*p && *p != ' ' && n < 7) text[n++] = *p++;
+            text[n] = 0;
+            while (*p == ' ') p++;
+            Move m = parseMove(text);
+            ASSERT_NE(m, 0) << text;
+            makeMove(m);
+            expectConsistent(text);
+        }
+        EXPECT_EQ((current->materialIndex & MaterialOverflow) != 0, c.overflow) << c.fen << " " << c.moves;
+    }
+}
+
+TEST_F(MakeMoveTest, CastlingRightsAndTheirKeyTerm) {
+    ASSERT_TRUE(setupFromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"));
+    const uint64_t before = current->key;
+    makeMove(parseMove("e1e2"));
+    EXPECT_EQ(current->castleRights, CastleBlackShort | CastleBlackLong);
+    EXPECT_EQ(current->key ^ before,
+              CastleKeys[15] ^ CastleKeys[10] ^ PieceKeys[WhiteKing][E1] ^ PieceKeys[WhiteKing][E2] ^ SideKey);
+    unmakeMove(parseMove("e1e2"));
+    makeMove(parseMove("h1h8"));
+    EXPECT_EQ(current->castleRights, CastleWhiteLong | CastleBlackLong);
+}
+
+TEST_F(MakeMoveTest, DoublePushSetsTheEnPassantSquareOnlyWhenItCanBeUsed) {
+    ASSERT_TRUE(setupFromFen(StartFen));
+    const uint64_t start = current->key;
+    makeMove(parseMove("e2e4"));
+    EXPECT_EQ(current->epSquare, 0);
+    EXPECT_EQ(current->key, start ^ PieceKeys[WhitePawn][E2] ^ PieceKeys[WhitePawn][E4] ^ SideKey);
+    makeMove(parseMove("d7d5"));
+    EXPECT_EQ(current->epSquare, 0);   // d5 can be taken, but not en passant
+    makeMove(parseMove("e4e5"));
+    makeMove(parseMove("f7f5"));
+    EXPECT_EQ(current->epSquare, F6);
+    expectConsistent("after f7f5");
+    // the en-passant term leaves the key with the next move
+    const Move capture = parseMove("e5f6");
+    EXPECT_EQ(moveFlags(capture), MoveEnPassant);
+    makeMove(capture);
+    EXPECT_EQ(current->captured, 0);
+    EXPECT_EQ(board.squares[F5], Empty);
+    expectConsistent("after e5f6");
+    EXPECT_EQ(gamePly, 5);
+    for (int i = 0; i <= 5; i++) EXPECT_EQ(KeyHistory[i], StateStack[i].key);
+    unmakeMove(capture);
+    EXPECT_EQ(board.squares[F5], BlackPawn);
+    EXPECT_EQ(board.squares[E5], WhitePawn);
+    EXPECT_EQ(board.squares[F6], Empty);
+}
+
+TEST_F(MakeMoveTest, NullMovePassesTheTurn) {
+    ASSERT_TRUE(setupFromFen("r3k2r/pp3ppp/8/3pP3/8/8/PPP2PPP/R3K2R w KQkq d6 0 1"));
+    static Board boardBefore;
+    boardBefore = board;
+    current->score = 55;
+    current->positionalScore = -12;
+    current->whiteAttacks = 0x1234;
+    current->evalKey = current->key;
+    makeNullMove();
+    EXPECT_EQ(current->turn, Black);
+    EXPECT_EQ(current->epSquare, 0);
+    EXPECT_EQ(current->fifty, 0);
+    EXPECT_EQ(current->castleRights, 15);
+    EXPECT_EQ(current->evalKey, 0u);
+    EXPECT_EQ(current->score, -55);
+    EXPECT_EQ(current->positionalScore, 12);
+    EXPECT_EQ(current->whiteAttacks, 0x1234u);
+    expectConsistent("null move");
+    makeMove(parseMove("a8b8"));
+    expectConsistent("null move, rook move");
+    makeNullMove();
+    expectConsistent("second null move");
+    unmakeNullMove();
+    unmakeMove(parseMove("a8b8"));
+    unmakeNullMove();
+    EXPECT_EQ(current, StateStack);
+    EXPECT_EQ(gamePly, 0);
+    EXPECT_EQ(memcmp(&board, &boardBefore, sizeof board), 0);
+}
+
+// A short game touching every path, made and unmade in order, keeps every record equal
+// to a fresh set-up and gets the board back bit for bit.
+TEST_F(MakeMoveTest, GameLineStaysConsistent) {
+    const char* line[] = { "e2e4", "d7d5", "e4d5", "d8d5", "b1c3", "d5a5", "d2d4", "c7c6",
+                           "g1f3", "c8g4", "f1e2", "e7e6", "e1g1", "b8d7", "c1d2", "e8c8",
+                           "f3e5", "g4e2", "d1e2", "d7e5", "d4e5", "f8c5", "c3e4", "a5b6",
+                           "e4c5", "b6c5", "b2b4", "c5b4", "d2b4", "d8d1", "f1d1", "h7h5" };
+    const int n = sizeof line / sizeof line[0];
+    ASSERT_TRUE(setupFromFen(StartFen));
+    static Board boardBefore;
+    boardBefore = board;
+    Move moves[64];
+    for (int i = 0; i < n; i++) {
+        moves[i] = parseMove(line[i]);
+        ASSERT_NE(moves[i], 0);
+        makeMove(moves[i]);
+        expectConsistent(line[i]);
+    }
+    EXPECT_EQ(current->castleRights, 0);
+    for (int i = n - 1; i >= 0; i--) unmakeMove(moves[i]);
+    EXPECT_EQ(memcmp(&board, &boardBefore, sizeof board), 0);
+    EXPECT_EQ(current, StateStack);
+}
+
+}  // namespace

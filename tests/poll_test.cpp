@@ -1,0 +1,229 @@
+// The input poll: which clock readings end a search, the commands it runs in the middle of
+// one (and which of them must not act), the delayed currmove line, and the jump back.
+#include <gtest/gtest.h>
+#include <csetjmp>
+#include <cstring>
+#include "search/root.h"
+#include "uci/control.h"
+#include "uci/loop.h"
+#include "uci/platform.h"
+#include "tests/uci_io.h"
+
+namespace {
+
+struct PollTest : ::testing::Test {
+    InputFeed silence{""};   // an open pipe with nothing in it, whatever the test runner gives
+    static void SetUpTestSuite() { initEngine(); }
+    void SetUp() override {
+        stopRequested = 0;
+        searching = 1;
+        benchmarkRunning = 0;
+        untimed = 1;
+        hardLimit = softLimit = 1 << 30;
+        startTime = lastOutputTime = tickCount();
+        delayedOutput[0] = 0;
+        scoreDropped = 0;
+        bestMoveChanged = 1;
+        bestMoveStable = 0;
+        easyMove = 0;
+    }
+    void TearDown() override {
+        searching = 0;
+        benchmarkRunning = 0;
+        stopRequested = 0;
+        searchReturnArmed = 0;
+        untimed = 1;
+        multiPv = 1;
+    }
+    // Calls the poll with the return point armed; true when it jumped back.
+    static bool pollJumps(int insideSearch) {
+        if (setjmp(searchReturn)) return true;
+        searchReturnArmed = 1;
+        pollInput(insideSearch);
+        searchReturnArmed = 0;
+        return false;
+    }
+};
+
+struct ClockCase {
+    const char* name;
+    int         insideSearch;
+    int32_t     hard, soft;
+    int         dropped, changed, stable, easy;
+    bool        stops;
+};
+
+// The search has run for 1000 ms in every row; limits keep well clear of the boundaries.
+const ClockCase Clocks[] = {
+    {"inside: hard limit passed",               1,  900,   100, 0, 1, 0, 0, true},
+    {"inside: only the hard limit counts",      1, 1200,   100, 0, 0, 1, 1, false},
+    {"between: half the hard limit used",       0, 1900, 10000, 0, 1, 0, 0, true},
+    {"between: soft budget used",               0, 2500,   900, 0, 1, 0, 0, true},
+    {"between: a score drop ignores the budget",0, 2500,   900, 1, 0, 1, 1, false},
+    {"between: 12/16 when the move never changed", 0, 2500, 1300, 0, 0, 0, 0, true},
+    {"between: changed move keeps searching",   0, 2500,  1300, 0, 1, 0, 0, false},
+    {"between: 9/16 when the move is stable",   0, 2500,  1700, 0, 1, 1, 0, true},
+    {"between: stable but under 9/16",          0, 2500,  1900, 0, 1, 1, 0, false},
+    {"between: 4/16 for an easy move",          0, 2500,  3800, 0, 1, 0, 1, true},
+    {"between: easy but under 4/16",            0, 2500,  4300, 0, 1, 0, 1, false},
+    {"negative limits end at once",             1,  -16,    -1, 0, 1, 0, 0, true},
+};
+
+TEST_F(PollTest, ClockEndsTheSearchOnlyAtItsLimits) {
+    for (const ClockCase& c : Clocks) {
+        untimed = 0;
+        stopRequested = 0;
+        startTime = tickCount() - 1000;
+        hardLimit = c.hard;
+        softLimit = c.soft;
+        scoreDropped = c.dropped;
+        bestMoveChanged = c.changed;
+        bestMoveStable = c.stable;
+        easyMove = c.easy;
+        EXPECT_EQ(pollJumps(c.insideSearch), c.stops) << c.name;
+        EXPECT_EQ(stopRequested, int(c.stops)) << c.name;
+    }
+}
+
+TEST_F(PollTest, UntimedSearchIgnoresTheClock) {
+    startTime = tickCount() - 100000;
+    hardLimit = softLimit = 0;
+    EXPECT_FALSE(pollJumps(0));
+    EXPECT_FALSE(pollJumps(1));
+}
+
+TEST_F(PollTest, RunsWaitingCommandsAndKeepsSearching) {
+    InputFeed input("isready\n\nucinewgame\nposition fen 8/8/8/8/8/8/8/K6k w - - 0 1\ngo depth 1\nbench\nisready\n");
+    OutputCapture output;
+    bool jumped = pollJumps(1);
+    std::string text = output.text();
+    EXPECT_FALSE(jumped);
+    EXPECT_EQ(text, "readyok\nreadyok\n");
+    EXPECT_FALSE(inputPending());
+    EXPECT_EQ(searching, 1);
+}
+
+// "stop" ends the search at once: lines behind it stay unread until the driver is back.
+TEST_F(PollTest, StopJumpsBackBeforeTheNextLine) {
+    InputFeed input("isready\nstop\nisready\n");
+    OutputCapture output;
+    bool jumped = pollJumps(1);
+    std::string text = output.text();
+    EXPECT_TRUE(jumped);
+    EXPECT_EQ(text, "readyok\n");
+    EXPECT_EQ(stopRequested, 1);
+    EXPECT_EQ(searchReturnArmed, 0);
+    EXPECT_TRUE(inputPending());
+}
+
+TEST_F(PollTest, PendingStopNeedsNoInput) {
+    InputFeed input("isready\n");
+    stopRequested = 1;
+    OutputCapture output;
+    EXPECT_TRUE(pollJumps(1));
+    EXPECT_EQ(output.text(), "");
+}
+
+// Without an armed return point the poll only raises the flag and comes back.
+TEST_F(PollTest, UnarmedPollReturns) {
+    InputFeed input("stop\n");
+    searchReturnArmed = 0;
+    pollInput(1);
+    EXPECT_EQ(stopRequested, 1);
+}
+
+TEST_F(PollTest, MultiPvChangeEndsTheSearch) {
+    InputFeed input("setoption name MultiPV value 3\n");
+    EXPECT_TRUE(pollJumps(1));
+    EXPECT_EQ(multiPv, 3);
+}
+
+TEST_F(PollTest, PonderHitSwitchesTheClockOn) {
+    iterationTime = 1000;
+    softLimit = 5000;
+    hardLimit = 100000;
+    {
+        InputFeed input("ponderhit\n");
+        EXPECT_FALSE(pollJumps(0));
+        EXPECT_EQ(untimed, 0);
+    }
+    untimed = 1;
+    softLimit = 900;   // the last iteration already took longer than the budget
+    InputFeed input("ponderhit\n");
+    OutputCapture output;
+    EXPECT_TRUE(pollJumps(1));
+    EXPECT_EQ(output.text(), "");   // the driver prints the result, not the command
+}
+
+TEST_F(PollTest, DelayedLineAfterFiveSecondsAtMostOncePerSecond) {
+    uint32_t now = tickCount();
+    const char line[] = "info currmove e2e4 currmovenumber 1\n";
+    struct {
+        uint32_t sinceStart, sinceOutput;
+        int      searchingFlag;
+        bool     printed;
+    } cases[] = {
+        {6000, 2000, 1, true},
+        {4000, 2000, 1, false},
+        {6000,  500, 1, false},
+        {6000, 2000, 0, false},   // the benchmark's searches are no "go" search
+    };
+    for (auto& c : cases) {
+        strcpy(delayedOutput, line);
+        startTime = now - c.sinceStart;
+        lastOutputTime = now - c.sinceOutput;
+        searching = c.searchingFlag;
+        OutputCapture output;
+        pollInput(1);
+        std::string text = output.text();
+        EXPECT_EQ(text, c.printed ? line : "") << c.sinceStart << " " << c.sinceOutput;
+        EXPECT_EQ(delayedOutput[0] == 0, c.printed);
+    }
+    // Right after a print the next line waits a second.
+    strcpy(delayedOutput, line);
+    startTime = now - 6000;
+    lastOutputTime = now - 2000;
+    searching = 1;
+    OutputCapture output;
+    pollInput(1);
+    strcpy(delayedOutput, line);
+    pollInput(1);
+    EXPECT_EQ(output.text(), line);
+}
+
+// Inside the benchmark nothing may start or change a search: only isready, stop and quit act.
+TEST_F(PollTest, BenchmarkAnswersOnlyIsreadyStopAndQuit) {
+    searching = 0;
+    benchmarkRunning = 1;
+    multiPv = 1;
+    InputFeed input("go depth 3\nuci\nposition fen 8/8/8/8/8/8/8/K6k w - - 0 1\n"
+                    "setoption name MultiPV value 4\nucinewgame\nbench 6\nponderhit\nisready\nstop\n");
+    OutputCapture output;
+    bool jumped = pollJumps(1);
+    std::string text = output.text();
+    EXPECT_TRUE(jumped);
+    EXPECT_EQ(text, "readyok\n");
+    EXPECT_EQ(multiPv, 1);
+    EXPECT_EQ(untimed, 1);
+    EXPECT_EQ(searching, 0);
+}
+
+TEST_F(PollTest, ClosedInputEndsTheEngineCleanly) {
+    EXPECT_EXIT(
+        {
+            InputFeed input("\n", true);
+            pollJumps(1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(PollTest, QuitEndsTheEngineInTheMiddleOfASearch) {
+    EXPECT_EXIT(
+        {
+            InputFeed input("quit\nisready\n");
+            pollJumps(1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
