@@ -2,6 +2,8 @@
 #pragma once
 #include "board/types.h"
 
-bool moveIsValid(Move move);
-bool givesCheck(Move move);
-bool seeNotLosing(Move move);
+extern const int SeeValue[16];   // exchange value by piece code: pawn 1, minor 3, rook 5, queen 10, king 1000
+
+bool moveIsValid(Move move);     // pseudo-legal here? Any 16-bit code is safe to ask; needs current attack maps
+bool givesCheck(Move move);      // does the (valid) move check the enemy king directly or by discovery?
+bool seeNotLosing(Move move);    // does the exchange the move starts on its destination keep material level?

@@ -4,6 +4,7 @@
 #include <cstring>
 #include "board/attacks.h"
 #include "board/history.h"
+#include "board/movegen.h"
 #include "eval/material.h"
 #include "eval/tables.h"
 #include "search/hash.h"
@@ -68,7 +69,8 @@ bool setupFromFen(const char* text) {
     StateStack[0].castleRights = uint8_t(fen.castleRights);
     StateStack[0].epSquare     = uint8_t(fen.epSquare);
     computeState();
-    if (positionIsPlayable()) return true;
+    // A node's move list has a fixed size: refuse a position whose lists could overrun it.
+    if (positionIsPlayable() && moveListsFit()) return true;
 
     board         = savedBoard;
     StateStack[0] = savedRoot;

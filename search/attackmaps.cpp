@@ -1,4 +1,32 @@
-// placeholder until the attack maps land
+// search/attackmaps.cpp: attack maps for nodes that need them without a score
 #include "search/attackmaps.h"
+#include "board/attacks.h"
+#include "board/position.h"
 
-void refreshAttackMaps() {}
+constexpr Bitboard FileA = 0x0101010101010101ULL;
+constexpr Bitboard FileH = FileA << 7;
+
+// Everything the pieces of one colour attack; sliders use the attack sets the record already holds.
+static Bitboard colourAttacks(int colour, Bitboard pawnAttacks) {
+    const PositionState* st = current;
+    Bitboard attacked = KingAttacks[kingSquare(colour)] | pawnAttacks;
+    for (Bitboard b = board.bitboards[WhiteKnight + colour]; b; ) attacked |= KnightAttacks[popLsb(b)];
+    for (Bitboard b = board.bitboards[WhiteLightBishop + colour] | board.bitboards[WhiteDarkBishop + colour]
+                    | board.bitboards[WhiteRook + colour] | board.bitboards[WhiteQueen + colour]; b; )
+        attacked |= st->attacks[popLsb(b)];
+    return attacked;
+}
+
+// When the evaluation has already run on this key its maps are current. Otherwise only the maps
+// are filled, and evalKey is cleared so that a later evaluation does not take the node's other
+// outputs for current.
+void refreshAttackMaps() {
+    PositionState* st = current;
+    if (st->evalKey == st->key) return;
+    st->evalKey = 0;
+    const Bitboard white = board.bitboards[WhitePawn], black = board.bitboards[BlackPawn];
+    st->whitePawnAttacks = ((white & ~FileA) << 7) | ((white & ~FileH) << 9);
+    st->blackPawnAttacks = ((black & ~FileA) >> 9) | ((black & ~FileH) >> 7);
+    st->whiteAttacks = colourAttacks(White, st->whitePawnAttacks);
+    st->blackAttacks = colourAttacks(Black, st->blackPawnAttacks);
+}
