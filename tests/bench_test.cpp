@@ -18,7 +18,7 @@
 namespace {
 
 // Total nodes of "bench" at its default depth 5.
-constexpr uint64_t BenchSignature = 0;
+constexpr uint64_t BenchSignature = 119378;
 
 // An engine program on the other end of two pipes.
 struct EngineProcess {
@@ -53,7 +53,7 @@ struct EngineProcess {
     // Reads until a line starting with prefix has arrived; false on end of output or after
     // two minutes.
     bool readUntil(const char* prefix) {
-        for (size_t searched = 0;;) {
+        for (size_t searched = consumed;;) {
             for (size_t end; (end = output.find('\n', searched)) != std::string::npos; searched = end + 1)
                 if (output.compare(searched, strlen(prefix), prefix) == 0) {
                     consumed = end + 1;
@@ -147,7 +147,7 @@ TEST(BenchTest, SignatureIsTheSameWithEitherBitCount) {
     session.close();
     EXPECT_EQ(totals[0], totals[1]);
     EXPECT_EQ(totals[0], totals[2]);
-    if (BenchSignature) { EXPECT_EQ(totals[0], BenchSignature); }
+    EXPECT_EQ(totals[0], BenchSignature);
 }
 
 TEST(BenchTest, EveryBuildPrintsTheSameSignature) {
@@ -158,7 +158,7 @@ TEST(BenchTest, EveryBuildPrintsTheSameSignature) {
         ASSERT_TRUE(engine.readUntil("nodes = ")) << name << "\n" << engine.output;
         BenchOutput bench = parseBench(engine.text());
         expectWellFormed(bench, 5);
-        if (BenchSignature) { EXPECT_EQ(bench.total, BenchSignature) << name; }
+        EXPECT_EQ(bench.total, BenchSignature) << name;
         EXPECT_EQ(engine.finish(), 0) << name;
     }
 }

@@ -116,16 +116,15 @@ TEST_F(ReportTest, PrincipalVariationEndsWithTheRepeatingMove) {
 // A walk that could go on for ever (every position new) stops at 64 moves and leaves the
 // root as it found it.
 TEST_F(ReportTest, PrincipalVariationHoldsAtMostSixtyFourMoves) {
-    ASSERT_TRUE(setupFromFen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1"));
+    // Quiet moves only, so that the material (and with it the supply of new positions) lasts.
     std::set<uint64_t> seen = { current->key };
     std::vector<Move> line;
     while (line.size() < 70) {
         evaluate();
         ScoredMove list[MaxMoves];
         Bitboard byEnemy = current->turn == White ? current->blackAttacks : current->whiteAttacks;
-        ScoredMove* end = byEnemy & board.bitboards[WhiteKing + current->turn]
-                        ? generateEvasions(list)
-                        : generateQuiets(generateCaptures(board.bitboards[current->turn ^ 1], list));
+        ScoredMove* end = byEnemy & board.bitboards[WhiteKing + current->turn] ? generateEvasions(list)
+                                                                               : generateQuiets(list);
         Move chosen = 0;
         for (ScoredMove* entry = list; entry < end && !chosen; entry++) {
             Move m = Move(*entry);
@@ -133,7 +132,7 @@ TEST_F(ReportTest, PrincipalVariationHoldsAtMostSixtyFourMoves) {
             if (lastMoveWasLegal() && seen.insert(current->key).second) chosen = m;
             unmakeMove(m);
         }
-        ASSERT_NE(chosen, 0);
+        ASSERT_NE(chosen, 0) << line.size() << " " << lineText(line.data(), int(line.size()));
         storePv(chosen, 0, 20);
         makeMove(chosen);
         line.push_back(chosen);

@@ -141,7 +141,8 @@ TEST_F(RootTest, MultiPvPrintsEachLineBestFirst) {
     int previous = 1 << 30;
     std::set<std::string> firstMoves;
     for (int j = 0; j < 3; j++) {
-        EXPECT_EQ(last[j].compare(0, 20, "info multipv " + std::to_string(j + 1) + " depth 3"), 0) << out;
+        std::string start = "info multipv " + std::to_string(j + 1) + " depth 3 ";
+        EXPECT_EQ(last[j].compare(0, start.size(), start), 0) << out;
         size_t score = last[j].find("score cp ");
         ASSERT_NE(score, std::string::npos) << out;
         int value = atoi(last[j].c_str() + score + 9);
