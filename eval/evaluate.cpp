@@ -101,7 +101,7 @@ EVAL_INLINE int bitCount(Bitboard b) {
 
 EVAL_INLINE int msb(Bitboard b)                  { return 63 - __builtin_clzll(b); }
 EVAL_INLINE int relativeRank(int colour, int sq) { return colour == White ? rankOf(sq) : 7 - rankOf(sq); }
-EVAL_INLINE int below16(int count)               { return count < 15 ? count : 15; }
+EVAL_INLINE int capAt15(int count)               { return count < 15 ? count : 15; }
 EVAL_INLINE int clampScore(int v)                { return v > EvalLimit ? EvalLimit : v < -EvalLimit ? -EvalLimit : v; }
 EVAL_INLINE int kingDistance(int a, int b) {
     int df = abs(fileOf(a) - fileOf(b)), dr = abs(rankOf(a) - rankOf(b));
@@ -178,7 +178,7 @@ EVAL_INLINE void evaluatePieces(const PawnEntry* pe, Bitboard ownPawnAttacks, Bi
 
     // A queen turns a badly sheltered king into a target; the Favor option makes the
     // favoured side keener on attacking and warier of being attacked.
-    count = below16(count);
+    count = capAt15(count);   // only boards set up with more than 15 units reach beyond
     int kingAttack = 0;
     if (board.bitboards[WhiteQueen + Us]) {
         int danger  = Us == White ? pe->blackKingDanger : pe->whiteKingDanger;
@@ -241,8 +241,8 @@ EVAL_INLINE int evaluateSpace() {
     if (spaceEvaluation) {
         Bitboard w = board.bitboards[White] & ~board.bitboards[WhiteKing] & ~board.bitboards[WhitePawn];
         Bitboard b = board.bitboards[Black] & ~board.bitboards[BlackKing] & ~board.bitboards[BlackPawn];
-        int sw = SpaceBonus[below16(bitCount<Hw>(w & EnemyHalf[White]))];
-        int sb = SpaceBonus[below16(bitCount<Hw>(b & EnemyHalf[Black]))];
+        int sw = SpaceBonus[capAt15(bitCount<Hw>(w & EnemyHalf[White]))];
+        int sb = SpaceBonus[capAt15(bitCount<Hw>(b & EnemyHalf[Black]))];
         if (favor >= 0) space += sw;   // a favoured side counts only its own space
         if (favor <= 0) space -= sb;
     }

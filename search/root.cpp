@@ -131,10 +131,13 @@ static void iterate() {
     const bool failLowLines  = !BasicBuild && extendedInfo;
     const int  step          = !BasicBuild && halfPly ? 1 : 2;
 
+    // Depth 127 marks a permanent bound in the hash table; no iteration may store it.
+    const int depthLimit = maxDepth < FixedDepth ? maxDepth : FixedDepth;
+
     int depth = 18, previous = -MateScore;
     scoreDropped    = 0;
     bestMoveChanged = 0;
-    while (depth < maxDepth) {
+    while (depth < depthLimit) {
         clearPlies();
         int iteration = (depth - Horizon) / 2;
         int score;
@@ -155,7 +158,7 @@ static void iterate() {
                     completedDepth = depth;
                     delta *= 2;
                     iterationTime = int32_t(tickCount() - startTime);
-                    if (depth < maxDepth) {
+                    if (depth < maxDepth && depth + 2 < FixedDepth) {
                         depth += 2;
                         iteration = (depth - Horizon) / 2;
                     }

@@ -7,6 +7,7 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
+#include "search/attackmaps.h"
 
 // Hand-picked positions: openings, middlegames with castling rights and en-passant squares,
 // open and closed structures, passed pawns of both sides, races against a bare king, drawish
@@ -77,6 +78,35 @@ inline std::string mirrorFen(const std::string& fen) {
         if (epText.size() == 2) ep = std::string(1, epText[0]) + char('1' + '8' - epText[1]);
     }
     return out + " " + side + " " + castle + " " + ep + (clocks.empty() ? "" : " " + clocks);
+}
+
+// The FEN of the current position (clocks written as 0 1).
+inline std::string currentFen() {
+    static const char Letters[] = "  PpNnBbBbRrQqKk";
+    std::string fen;
+    for (int rank = 7; rank >= 0; rank--) {
+        int gap = 0;
+        for (int file = 0; file < 8; file++) {
+            int code = board.squares[rank * 8 + file];
+            if (!code) { gap++; continue; }
+            if (gap) fen += char('0' + gap);
+            gap = 0;
+            fen += Letters[code];
+        }
+        if (gap) fen += char('0' + gap);
+        if (rank) fen += '/';
+    }
+    fen += current->turn ? " b " : " w ";
+    const int rights = current->castleRights;
+    std::string castle;
+    if (rights & CastleWhiteShort) castle += 'K';
+    if (rights & CastleWhiteLong)  castle += 'Q';
+    if (rights & CastleBlackShort) castle += 'k';
+    if (rights & CastleBlackLong)  castle += 'q';
+    fen += castle.empty() ? "-" : castle;
+    const int ep = current->epSquare;
+    fen += ep ? " " + std::string(1, char('a' + fileOf(ep))) + char('1' + rankOf(ep)) : std::string(" -");
+    return fen + " 0 1";
 }
 
 // A small deterministic generator, so that a failing position can be reproduced.
@@ -220,6 +250,12 @@ inline std::string checkMirror(const std::string& fen) {
     }
     if (p.whiteAttacks != attacksFromScratch(White) || p.blackAttacks != attacksFromScratch(Black))
         fail("attack maps differ from a recomputation");
+    current->evalKey = 0;
+    current->whiteAttacks = current->blackAttacks = current->whitePawnAttacks = current->blackPawnAttacks = 0;
+    refreshAttackMaps();
+    if (current->whiteAttacks != p.whiteAttacks || current->blackAttacks != p.blackAttacks
+        || current->whitePawnAttacks != p.whitePawnAttacks || current->blackPawnAttacks != p.blackPawnAttacks)
+        fail("attack maps differ from those of refreshAttackMaps");
     if (p.passers & ~(board.bitboards[WhitePawn] | board.bitboards[BlackPawn]))
         fail("passers holds a square without a pawn");
     spaceEvaluation = true;

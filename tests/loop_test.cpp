@@ -160,4 +160,130 @@ TEST_F(LoopTest, ClearHashEmptiesBothTables) {
     EXPECT_EQ(PvHash[9].key, 0u);
 }
 
+// Each case plays a move list and names the position that must result and how many plies
+// were taken from the list: a word that is not a legal move there ends the list.
+struct PositionCase {
+    const char* line;
+    const char* result;
+    int         plies;
+};
+
+const PositionCase Positions[] = {
+    {"position startpos moves e2e4 e7e5", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", 2},
+    {"position startpos moves", StartFen, 0},
+    {"position startpos moves  e2e4   e7e5 ", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", 2},
+    {"position fen 8/8/8/8/8/8/8/K6k w - - 0 1 moves a1a2", "8/8/8/8/8/8/K7/7k b - - 1 1", 1},
+    {"position startpos moves e2e4 e7e5 e1e3 d2d4", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", 2},
+    {"position startpos moves e2e4 xx e7e5", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", 1},
+    {"position startpos moves e2e4q", StartFen, 0},
+    {"position startpos moves e2e5", StartFen, 0},
+    {"position startpos moves e7e5", StartFen, 0},
+    {"position startpos moves e2e4e", StartFen, 0},
+    {"position fen 4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1 moves e2d3", "4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1", 0},
+    {"position fen 4k3/8/8/8/8/8/3r4/4K3 w - - 0 1 moves e1e2", "4k3/8/8/8/8/8/3r4/4K3 w - - 0 1", 0},
+    {"position fen 4k3/8/8/8/8/8/3r4/4K3 w - - 0 1 moves e1d2", "4k3/8/8/8/8/8/3K4/8 b - - 0 1", 1},
+    {"position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1g1 e8c8", "2kr3r/8/8/8/8/8/8/R4RK1 w - - 2 2", 2},
+    {"position fen 4k3/8/8/8/8/8/5r2/R3K2R w KQ - 0 1 moves e1g1", "4k3/8/8/8/8/8/5r2/R3K2R w KQ - 0 1", 0},
+    {"position fen 4k3/8/8/8/8/8/5r2/R3K2R w KQ - 0 1 moves e1c1", "4k3/8/8/8/8/8/5r2/2KR3R b - - 1 1", 1},
+    {"position fen 4k3/8/8/8/8/8/4r3/R3K3 w Q - 0 1 moves a1a2", "4k3/8/8/8/8/8/4r3/R3K3 w Q - 0 1", 0},
+    {"position fen 4k3/8/8/8/8/8/4r3/R3K3 w Q - 0 1 moves e1e2", "4k3/8/8/8/8/8/4K3/R7 b - - 0 1", 1},
+    {"position fen 8/1P6/8/8/8/8/8/K6k w - - 0 1 moves b7b8n", "1N6/8/8/8/8/8/8/K6k b - - 0 1", 1},
+    {"position fen 8/1P6/8/8/8/8/8/K6k w - - 0 1 moves b7b8b", "1B6/8/8/8/8/8/8/K6k b - - 0 1", 1},
+    {"position fen 8/1P6/8/8/8/8/8/K6k w - - 0 1 moves b7b8r", "1R6/8/8/8/8/8/8/K6k b - - 0 1", 1},
+    {"position fen 8/1P6/8/8/8/8/8/K6k w - - 0 1 moves b7b8q", "1Q6/8/8/8/8/8/8/K6k b - - 0 1", 1},
+    {"position fen 8/1P6/8/8/8/8/8/K6k w - - 0 1 moves b7b8", "8/1P6/8/8/8/8/8/K6k w - - 0 1", 0},
+    {"position fen r7/1P6/8/8/8/8/8/K6k w - - 0 1 moves b7a8b", "B7/8/8/8/8/8/8/K6k b - - 0 1", 1},
+    {"position fen 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1 moves e5d6", "4k3/8/3P4/8/8/8/8/4K3 b - - 0 1", 1},
+    {"position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1 moves e1e2 e8e7 e2e1 e7e8", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 4},
+};
+
+TEST_F(LoopTest, PositionPlaysLegalMovesIntoRecordZero) {
+    for (const PositionCase& c : Positions) {
+        EXPECT_EQ(run(c.line), "") << c.line;
+        uint64_t played = StateStack[0].key;
+        int      plies  = gamePly;
+        EXPECT_EQ(current, StateStack) << c.line;
+        ASSERT_TRUE(setupFromFen(c.result)) << c.result;
+        EXPECT_EQ(played, StateStack[0].key) << c.line;
+        EXPECT_EQ(plies, c.plies) << c.line;
+    }
+}
+
+TEST_F(LoopTest, KeyHistoryHoldsTheWholeLine) {
+    executeLine("position startpos");
+    uint64_t start = StateStack[0].key;
+    executeLine("position startpos moves e2e4");
+    uint64_t afterE4 = StateStack[0].key;
+    executeLine("position startpos moves e2e4 e7e5");
+    EXPECT_EQ(gamePly, 2);
+    EXPECT_EQ(KeyHistory[0], start);
+    EXPECT_EQ(KeyHistory[1], afterE4);
+    EXPECT_EQ(KeyHistory[2], StateStack[0].key);
+}
+
+TEST_F(LoopTest, RejectedFenKeepsThePreviousPosition) {
+    executeLine("position startpos moves e2e4");
+    uint64_t key = StateStack[0].key;
+    for (const char* line : {"position fen 8/8/8/8/8/8/8/8 w - - 0 1 moves e2e4",
+                             "position fen 4k3/8/8/8/8/8/8/4K2q b - - 0 1",
+                             "position fen "}) {
+        EXPECT_EQ(run(line), "") << line;
+        EXPECT_EQ(StateStack[0].key, key) << line;
+        EXPECT_EQ(gamePly, 1) << line;
+    }
+}
+
+// 5000 plies of knight shuffling: the line ends on the start position, KeyHistory keeps room
+// for a search and still holds every ply the fifty-move count covers, and the count itself
+// stays put instead of wrapping around its byte.
+TEST_F(LoopTest, LongMoveListsKeepRepetitionsVisible) {
+    executeLine("position startpos moves g1f3 g8f6 f3g1");
+    uint64_t cycle[4] = {KeyHistory[0], KeyHistory[1], KeyHistory[2], KeyHistory[3]};
+    std::string line = "position startpos moves";
+    for (int i = 0; i < 1250; i++) line += " g1f3 g8f6 f3g1 f6g8";
+    executeLine(line.c_str());
+    const PositionState& root = StateStack[0];
+    EXPECT_EQ(root.key, cycle[0]);
+    EXPECT_EQ(root.fifty, RootFiftyCap);
+    EXPECT_LE(gamePly + MaxPly, KeyHistorySize);
+    ASSERT_GE(gamePly, root.fifty);
+    for (int i = 0; i <= root.fifty; i++)
+        ASSERT_EQ(KeyHistory[gamePly - i], cycle[(4 - i % 4) % 4]) << i;
+    executeLine((line + " e2e4 e7e5").c_str());
+    EXPECT_EQ(StateStack[0].fifty, 0);
+    EXPECT_EQ(KeyHistory[gamePly], StateStack[0].key);
+}
+
+TEST_F(LoopTest, NewGameReturnsToTheStart) {
+    executeLine("position startpos moves e2e4");
+    multiPv = 4;
+    executeLine("ucinewgame");
+    EXPECT_EQ(gamePly, 0);
+    EXPECT_EQ(multiPv, 1);
+    uint64_t key = StateStack[0].key;
+    executeLine("position startpos moves e2e4");
+    searching = 1;
+    executeLine("ucinewgame");
+    executeLine("uci");
+    EXPECT_EQ(gamePly, 1);   // neither resets under a running search
+    searching = 0;
+    executeLine("uci");
+    EXPECT_EQ(StateStack[0].key, key);
+}
+
+// "stop" while idle shows the last result again, but a remembered move that does not fit the
+// root set up since is not replayed on it.
+TEST_F(LoopTest, IdleStopRepeatsOnlyAResultThatFitsTheRoot) {
+    executeLine("position startpos");
+    rootBestMove = parseMove("e2e4");
+    std::string text = run("stop");
+    EXPECT_NE(text.find("bestmove e2e4"), std::string::npos) << text;
+    executeLine("position startpos moves e2e4");
+    text = run("stop");
+    EXPECT_EQ(text.rfind("info nodes ", 0), 0u) << text;
+    EXPECT_EQ(text.find("bestmove"), std::string::npos) << text;
+    EXPECT_EQ(rootBestMove, parseMove("e2e4"));
+    executeLine("position startpos");
+}
+
 }  // namespace

@@ -118,6 +118,18 @@ struct Engine {
     Engine variable(name);                                            \
     if (!variable.running()) GTEST_SKIP() << name << " is not built"
 
+// A started engine past its banner, answering.
+#define START_READY_ENGINE(variable, name)                             \
+    START_ENGINE(variable, name);                                     \
+    variable.line("isready");                                         \
+    ASSERT_EQ(variable.until("readyok").back(), "readyok")
+
+int countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
+    int count = 0;
+    for (const std::string& l : lines) count += l.rfind(prefix, 0) == 0;
+    return count;
+}
+
 std::string joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& l : lines) text += l + "\n";
@@ -221,6 +233,189 @@ TEST(ProtocolTest, BadInputIsHarmless) {
     EXPECT_EQ(out.back(), "readyok") << joined(out);
     engine.line("quit");
     EXPECT_EQ(engine.status(), 0);
+}
+
+// Iterations 1 to 5 announce themselves; exact info lines start with iteration 6; the
+// result is the node count with the score, then the move (with the expected reply).
+TEST(ProtocolSearchTest, DepthLimitedSearchReportsAndAnswers) {
+    START_READY_ENGINE(engine, "vesk");
+    engine.line("position startpos moves e2e4");
+    engine.line("go depth 5");
+    std::vector<std::string> out = engine.until("bestmove");
+    ASSERT_EQ(out.back().rfind("bestmove ", 0), 0u) << joined(out);
+    for (int depth = 1; depth <= 5; depth++)
+        EXPECT_EQ(countPrefix(out, "info depth " + std::to_string(depth) + "\n"), 0);
+    std::vector<std::string> iterations;
+    for (const std::string& l : out)
+        if (l.rfind("info depth ", 0) == 0 && l.find(" seldepth ") == std::string::npos) iterations.push_back(l);
+    EXPECT_EQ(joined(iterations), "info depth 1\ninfo depth 2\ninfo depth 3\ninfo depth 4\ninfo depth 5\n");
+    EXPECT_EQ(countPrefix(out, "info depth 5 seldepth"), 0) << joined(out);
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_EQ(out[out.size() - 2].rfind("info nodes ", 0), 0u);
+    EXPECT_NE(out[out.size() - 2].find(" score cp "), std::string::npos);
+
+    engine.line("go depth 7");
+    out = engine.until("bestmove");
+    EXPECT_EQ(countPrefix(out, "info depth 6 seldepth "), 1) << joined(out);
+    EXPECT_GE(countPrefix(out, "info depth 7 seldepth "), 1) << joined(out);
+    EXPECT_EQ(countPrefix(out, "bestmove "), 1);
+}
+
+TEST(ProtocolSearchTest, DepthZeroAnswersWithTheFirstRootMove) {
+    START_READY_ENGINE(engine, "vesk");
+    engine.line("ucinewgame");
+    engine.line("position startpos");
+    engine.line("go depth 0");
+    std::vector<std::string> out = engine.until("bestmove", 5000);
+    ASSERT_EQ(out.size(), 2u) << joined(out);
+    EXPECT_EQ(out[0].rfind("info nodes ", 0), 0u);
+    EXPECT_EQ(out[1].rfind("bestmove a2a4", 0), 0u);
+}
+
+// An unclocked search without a depth runs until "stop" and then answers exactly once; "stop"
+// while idle repeats that answer.
+TEST(ProtocolSearchTest, InfiniteSearchAnswersOnceOnStop) {
+    START_READY_ENGINE(engine, "vesk");
+    engine.line("position startpos");
+    engine.line("go infinite");
+    engine.until("info depth 4");
+    engine.line("isready");
+    std::vector<std::string> out = engine.until("readyok", 10000);
+    EXPECT_EQ(out.back(), "readyok");
+    EXPECT_EQ(countPrefix(out, "bestmove"), 0) << joined(out);
+    usleep(200000);
+    engine.line("stop");
+    out = engine.until("bestmove", 10000);
+    std::string answer = out.back();
+    ASSERT_EQ(answer.rfind("bestmove ", 0), 0u) << joined(out);
+    engine.line("isready");
+    out = engine.until("readyok");
+    EXPECT_EQ(countPrefix(out, "bestmove"), 0) << joined(out);
+    engine.line("stop");
+    out = engine.until("bestmove", 5000);
+    EXPECT_EQ(out.back(), answer);
+    EXPECT_EQ(out.size(), 2u) << joined(out);
+}
+
+TEST(ProtocolSearchTest, GoAndPositionDuringASearchAreIgnored) {
+    START_READY_ENGINE(engine, "vesk");
+    engine.line("position startpos");
+    engine.line("go infinite");
+    engine.until("info depth 3");
+    engine.line("position fen 7k/8/8/8/8/8/8/K7 w - - 0 1");
+    engine.line("go depth 1");
+    engine.line("stop");
+    std::vector<std::string> out = engine.until("bestmove", 10000);
+    engine.line("isready");
+    std::vector<std::string> after = engine.until("readyok");
+    EXPECT_EQ(countPrefix(after, "bestmove"), 0) << joined(after);
+    // The answer belongs to the start position: a king move from a1 would be the other one.
+    EXPECT_EQ(out.back().rfind("bestmove a1", 0), std::string::npos);
+}
+
+TEST(ProtocolSearchTest, QuitDuringASearchEndsSilently) {
+    START_READY_ENGINE(engine, "vesk");
+    engine.line("go infinite");
+    engine.until("info depth 3");
+    engine.line("quit");
+    std::vector<std::string> out = engine.rest(10000);
+    EXPECT_EQ(countPrefix(out, "bestmove"), 0) << joined(out);
+    EXPECT_EQ(countPrefix(out, "info nodes"), 0) << joined(out);
+    EXPECT_EQ(engine.status(), 0);
+}
+
+TEST(ProtocolSearchTest, ClosedInputDuringASearchEndsTheEngine) {
+    START_READY_ENGINE(engine, "vesk");
+    engine.line("go infinite");
+    engine.until("info depth 3");
+    engine.closeInput();
+    EXPECT_EQ(engine.status(10000), 0);
+}
+
+// With one legal move a clocked search answers at once, reporting depth 6.
+TEST(ProtocolSearchTest, SingleLegalMoveAnswersAtOnce) {
+    START_READY_ENGINE(engine, "vesk");
+    engine.line("position fen 7k/8/8/8/8/8/6q1/K7 w - - 0 1");
+    engine.line("go wtime 100000 btime 100000");
+    std::vector<std::string> out = engine.until("bestmove", 5000);
+    ASSERT_GE(out.size(), 3u) << joined(out);
+    EXPECT_EQ(out[out.size() - 3].rfind("info depth 6 seldepth ", 0), 0u) << joined(out);
+    EXPECT_EQ(out.back().rfind("bestmove a1b1", 0), 0u) << joined(out);
+}
+
+TEST(ProtocolSearchTest, NoLegalMovePrintsNothing) {
+    START_READY_ENGINE(engine, "vesk");
+    for (const char* fen : {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"}) {
+        engine.line(std::string("position fen ") + fen);
+        engine.line("go depth 4");
+        engine.line("go wtime 1000 btime 1000");
+        engine.line("isready");
+        std::vector<std::string> out = engine.until("readyok");
+        EXPECT_EQ(joined(out), "readyok\n") << fen;
+    }
+}
+
+// Every change of the set of best lines prints all three of them.
+TEST(ProtocolSearchTest, MultiPvPrintsEveryLine) {
+    START_READY_ENGINE(engine, "vesk");
+    engine.line("setoption name MultiPV value 3");
+    engine.line("position startpos");
+    engine.line("go depth 4");
+    std::vector<std::string> out = engine.until("bestmove");
+    int first = countPrefix(out, "info multipv 1 "), second = countPrefix(out, "info multipv 2 "),
+        third = countPrefix(out, "info multipv 3 ");
+    EXPECT_GE(first, 4) << joined(out);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first, third);
+    EXPECT_EQ(countPrefix(out, "info multipv 4 "), 0);
+}
+
+TEST(ProtocolSearchTest, ClockAndRootRestrictionAreObeyed) {
+    START_READY_ENGINE(engine, "vesk");
+    engine.line("position startpos");
+    engine.line("go searchmoves h2h3 a7a6 x g1f3 depth 4");
+    EXPECT_EQ(engine.until("bestmove").back().rfind("bestmove h2h3", 0), 0u);
+    auto begin = Clock::now();
+    engine.line("go wtime 1500 btime 1500");   // hard limit 250 ms
+    std::vector<std::string> out = engine.until("bestmove", 5000);
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count();
+    EXPECT_EQ(out.back().rfind("bestmove ", 0), 0u) << joined(out);
+    EXPECT_LT(took, 1500);
+}
+
+// Pondering: the clock starts only with "ponderhit", and the answer comes by itself then.
+TEST(ProtocolSearchTest, PonderhitTurnsPonderingIntoAClockedSearch) {
+    START_READY_ENGINE(engine, "vesk");
+    engine.line("position startpos moves e2e4");
+    engine.line("go ponder wtime 2000 btime 2000");
+    engine.until("info depth 3");
+    engine.line("isready");
+    EXPECT_EQ(countPrefix(engine.until("readyok"), "bestmove"), 0);
+    engine.line("ponderhit");
+    std::vector<std::string> out = engine.until("bestmove", 5000);
+    EXPECT_EQ(out.back().rfind("bestmove ", 0), 0u) << joined(out);
+}
+
+// The same commands give the same moves and node counts in every build: only the name, the
+// speed and the lines of options the basic build lacks (Extended Info) may differ.
+TEST(ProtocolSearchTest, AllBuildsSearchAlike) {
+    std::vector<std::string> reference;
+    for (const BuildCase& build : Builds) {
+        START_READY_ENGINE(engine, build.binary);
+        engine.line("position fen r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8");
+        engine.line("go depth 8");
+        std::vector<std::string> lines;
+        for (std::string l : engine.until("bestmove")) {
+            if (l.find(" upperbound ") != std::string::npos) continue;
+            size_t nps = l.find(" nps ");
+            if (nps != std::string::npos) l.erase(nps, l.find(" pv ") - nps);
+            lines.push_back(l);
+        }
+        if (reference.empty())
+            reference = lines;
+        else
+            EXPECT_EQ(joined(lines), joined(reference)) << build.binary;
+    }
 }
 
 }  // namespace

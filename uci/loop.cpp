@@ -13,6 +13,7 @@
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
+#include "eval/pawns.h"
 #include "search/attackmaps.h"
 #include "search/hash.h"
 #include "search/report.h"
@@ -61,6 +62,43 @@ void initEngine() {
     newGame();
 }
 
+// Everything a session can change goes back to its start-up value; the constant tables
+// are filled once and kept. The table shrinks to the smallest size, which keeps the reset
+// cheap for a fuzzer that runs thousands of sessions, and only a resize or a clear can
+// change what a search sees. Output and input are left as the harness set them up, apart
+// from what the input layer still holds of the last session.
+void resetEngineForTest() {
+    initEngine();
+    searching         = 0;
+    stopRequested     = 0;
+    searchReturnArmed = 0;
+    benchmarkRunning  = 0;
+    ponderOption      = false;
+    halfPly           = false;
+    aspiration        = true;
+    extendedInfo      = !BasicBuild;
+    spaceEvaluation   = false;
+    favor             = 0;
+    hashDate          = 1;
+    rootBestMove      = 0;
+    rootBestScore     = 0;
+    pollNodes         = 0;
+    lastOutputTime    = 0;
+    delayedOutput[0]  = 0;
+    nodes             = 0;
+    memset(inputLine, 0, sizeof inputLine);
+    memset(MultiPvList, 0, sizeof MultiPvList);
+    memset(PawnHash, 0, sizeof PawnHash);
+    pawnEntry = PawnHash;
+    resizeHash(MinHashMb);   // newGame clears it, whether it could be resized or not
+    clearPvHash();
+    memset(StateStack, 0, sizeof StateStack);
+    memset(KeyHistory, 0, sizeof KeyHistory);
+    current = StateStack;
+    newGame();
+    prepareInput();
+}
+
 void startEngine() {
     initEngine();
     setvbuf(stdout, nullptr, _IONBF, 0);
@@ -73,7 +111,7 @@ void startEngine() {
 }
 
 void processLine() {
-    if (readLine(inputLine, InputLineSize) < 0) exit(0);
+    if (readLine(inputLine, InputLineSize) < 0) endProgram(0);
     dispatchLine();
 }
 
@@ -139,7 +177,7 @@ static void dispatchDuringBenchmark() {
 
 static void quit() {
     releaseHash();
-    exit(0);
+    endProgram(0);
 }
 
 static void printIdentification() {
@@ -260,7 +298,13 @@ struct OptionKey {
 static bool checkValue(const char* value) { return *value == 't'; }
 
 static void hashOption(const char* value) {
-    if (!searching) resizeHash(readNumber(value));   // a failed allocation keeps the old table
+    int megabytes = readNumber(value);
+#if defined(VESK_FUZZ)
+    // Clearing a gigabyte table at every new game would slow the fuzzer to a crawl; sizes
+    // up to this one still exercise every resize path.
+    if (megabytes > 16) megabytes = 16;
+#endif
+    if (!searching) resizeHash(megabytes);   // a failed allocation keeps the old table
 }
 static void multiPvOption(const char* value) {
     multiPv = readNumber(value);

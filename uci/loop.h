@@ -11,6 +11,8 @@ constexpr int RootFiftyCap = 255 - 127;
 
 void        initEngine();                    // the start-up steps without input or output (tests and tools use it)
 void        startEngine();                   // initEngine, unbuffered output, input preparation, the banner
+void        resetEngineForTest();            // back to the state start-up leaves, with the smallest table;
+                                             // for harnesses that run many engine sessions in one process
 void        processLine();                   // read one line (blocking) and execute it; ends the process at end of input
 void        executeLine(const char* line);   // execute one command line as if it had been read
 bool        moveIsLegal(Move move);          // move is legal in the current position (attack maps need not be current)

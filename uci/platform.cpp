@@ -1,6 +1,7 @@
 // uci/platform.cpp: input, clock and processor queries on a POSIX system
 #include "uci/platform.h"
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <poll.h>
@@ -34,6 +35,10 @@ uint32_t tickCount() {
     clock_gettime(CLOCK_MONOTONIC, &now);
     return uint32_t(uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000);
 }
+
+#if !defined(VESK_FUZZ)
+void endProgram(int status) { exit(status); }
+#endif
 
 // A terminal gets its typed-ahead input discarded, as a fresh console session would; a pipe
 // or a file is left alone.

@@ -11,5 +11,7 @@ void     prepareInput();     // tell a terminal from a pipe or file; forget anyt
 bool     inputPending();     // a read would not block: bytes buffered or waiting, end of input, or an error
 int      readLine(char* line, int size);   // next line without its line feed (and a CR before it),
                                            // cut to size - 1 bytes; -1 at end of input
+[[noreturn]] void endProgram(int status);  // the one way out of the engine: ends the process; the
+                                           // fuzz build supplies its own, which returns to its harness
 
 inline void prefetch(const void* address) { __builtin_prefetch(address, 0, 0); }

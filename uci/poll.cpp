@@ -18,6 +18,9 @@ int      benchmarkRunning;
 static bool timeIsUp(int insideSearch);
 
 void pollInput(int insideSearch) {
+#if defined(VESK_FUZZ)
+    fuzzPollHook();
+#endif
     if (!stopRequested) {
         while (inputPending()) {
             processLine();

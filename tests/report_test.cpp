@@ -1,0 +1,187 @@
+// Search reports: score text, the bound an info line names, the principal variation rebuilt
+// from the hash tables, and the final bestmove line.
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "board/setup.h"
+#include "eval/evaluate.h"
+#include "search/hash.h"
+#include "search/report.h"
+#include "search/root.h"
+#include "uci/control.h"
+#include "uci/loop.h"
+#include "uci/platform.h"
+
+namespace {
+
+struct ReportTest : ::testing::Test {
+    void SetUp() override {
+        initEngine();
+        clearHash();
+        clearPvHash();
+        setupFromFen(StartFen);
+        startTime = tickCount();
+    }
+    static std::string captured(void (*print)()) {
+        fflush(stdout);
+        testing::internal::CaptureStdout();
+        print();
+        fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+    static Move move(const char* text) { return parseMove(text); }
+};
+
+// Plants a line of PV-hash moves from the current position and returns to it.
+void plantLine(const std::vector<Move>& line) {
+    for (Move m : line) { storePv(m, 0, 20); makeMove(m); }
+    for (size_t i = line.size(); i-- > 0; ) unmakeMove(line[i]);
+}
+
+std::string lineText(const Move* line, int length) {
+    std::string text;
+    for (int i = 0; i < length; i++) {
+        char buffer[8];
+        moveToText(line[i], buffer);
+        text += (i ? " " : "") + std::string(buffer);
+    }
+    return text;
+}
+
+TEST_F(ReportTest, ScoreTextTurnsMateScoresIntoMoves) {
+    struct Case { int score; const char* prefix; int number; };
+    const Case cases[] = {
+        { 0,            "cp ",   0 },
+        { 30000,        "cp ",   30000 },
+        { -30000,       "cp ",   -30000 },
+        { 30001,        "mate ", 1380 },    // the permanent bound of the evaluation buttons
+        { -30001,       "mate ", -1380 },
+        { 32760 - 1,    "mate ", 1 },
+        { 32760 - 3,    "mate ", 2 },
+        { 32760 - 5,    "mate ", 3 },
+        { 2 - 32760,    "mate ", -1 },
+        { 4 - 32760,    "mate ", -2 },
+    };
+    for (const Case& c : cases) {
+        const char* prefix;
+        EXPECT_EQ(scoreText(c.score, &prefix), c.number) << c.score;
+        EXPECT_STREQ(prefix, c.prefix) << c.score;
+    }
+}
+
+TEST_F(ReportTest, InfoLineNamesTheBoundOfTheRawScore) {
+    struct Case { int alpha, beta, score; const char* text; };
+    const Case cases[] = {
+        { -10,    10,    3,          "score cp 3 nodes" },
+        { -10,    10,    10,         "score cp 10 lowerbound nodes" },
+        { -10,    10,    -10,        "score cp -10 upperbound nodes" },
+        { -32760, 32760, 32760 - 5,  "score mate 3 nodes" },
+        { 100,    200,   4 - 32760,  "score mate -2 upperbound nodes" },
+    };
+    StateStack[0].moves[0] = move("e2e4");
+    StateStack[0].moves[1] = 0;
+    for (const Case& c : cases) {
+        fflush(stdout);
+        testing::internal::CaptureStdout();
+        printInfo(7, c.alpha, c.beta, c.score);
+        std::string out = testing::internal::GetCapturedStdout();
+        int seldepth = -1, number = 0, length = 0;
+        unsigned long long count = 0, speed = 0;
+        char kind[8] = "";
+        EXPECT_EQ(sscanf(out.c_str(), "info depth 7 seldepth %d score %7s %d", &seldepth, kind, &number), 3) << out;
+        EXPECT_GE(seldepth, 0) << out;
+        size_t nodesAt = out.find(" nodes ");
+        ASSERT_NE(nodesAt, std::string::npos) << out;
+        EXPECT_EQ(sscanf(out.c_str() + nodesAt, " nodes %llu nps %llu pv e2e4\n%n", &count, &speed, &length), 2) << out;
+        EXPECT_EQ(size_t(length), out.size() - nodesAt) << out;
+        EXPECT_NE(out.find(c.text), std::string::npos) << out;
+    }
+}
+
+TEST_F(ReportTest, InfoLineNeedsARootMove) {
+    StateStack[0].moves[0] = 0;
+    EXPECT_EQ(captured([] { printInfo(7, -10, 10, 0); }), "");
+}
+
+TEST_F(ReportTest, PrincipalVariationEndsWithTheRepeatingMove) {
+    plantLine({ move("g1f3"), move("g8f6"), move("f3g1"), move("f6g8") });
+    StateStack[0].moves[0] = move("g1f3");
+    StateStack[0].moves[1] = 0;
+    uint64_t key = current->key;
+    std::string out = captured([] { printInfo(5, -32760, 32760, 0); });
+    EXPECT_NE(out.find(" pv g1f3 g8f6 f3g1 f6g8 g1f3\n"), std::string::npos) << out;
+    EXPECT_EQ(current, StateStack);
+    EXPECT_EQ(current->key, key);
+}
+
+// A walk that could go on for ever (every position new) stops at 64 moves and leaves the
+// root as it found it.
+TEST_F(ReportTest, PrincipalVariationHoldsAtMostSixtyFourMoves) {
+    // Quiet moves only, so that the material (and with it the supply of new positions) lasts.
+    std::set<uint64_t> seen = { current->key };
+    std::vector<Move> line;
+    while (line.size() < 70) {
+        evaluate();
+        ScoredMove list[MaxMoves];
+        Bitboard byEnemy = current->turn == White ? current->blackAttacks : current->whiteAttacks;
+        ScoredMove* end = byEnemy & board.bitboards[WhiteKing + current->turn] ? generateEvasions(list)
+                                                                               : generateQuiets(list);
+        Move chosen = 0;
+        for (ScoredMove* entry = list; entry < end && !chosen; entry++) {
+            Move m = Move(*entry);
+            makeMove(m);
+            if (lastMoveWasLegal() && seen.insert(current->key).second) chosen = m;
+            unmakeMove(m);
+        }
+        ASSERT_NE(chosen, 0) << line.size() << " " << lineText(line.data(), int(line.size()));
+        storePv(chosen, 0, 20);
+        makeMove(chosen);
+        line.push_back(chosen);
+    }
+    for (size_t i = line.size(); i-- > 0; ) unmakeMove(line[i]);
+    uint64_t key = current->key;
+
+    startPvLine(0, MaxPvLength);
+    collectPv();
+    EXPECT_EQ(pvLineLength(), MaxPvLength);
+    EXPECT_EQ(PvLine[MaxPvLength], 0);
+    EXPECT_EQ(lineText(PvLine, MaxPvLength), lineText(line.data(), MaxPvLength));
+    EXPECT_EQ(current, StateStack);
+    EXPECT_EQ(current->key, key);
+}
+
+// The remembered best move is printed only where it is legal; the ponder move is the
+// hash reply, when there is one.
+TEST_F(ReportTest, BestMoveLineNeedsALegalMove) {
+    struct Case { const char* fen; const char* best; const char* reply; const char* line; };
+    const Case cases[] = {
+        { "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", "e2e4", nullptr, "" },
+        { "4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1",                             "e2c3", nullptr, "" },
+        { StartFen,                                                         "e2e4", nullptr, "bestmove e2e4\n" },
+        { StartFen,                                                         "e2e4", "e7e5",  "bestmove e2e4 ponder e7e5\n" },
+        { StartFen,                                                         nullptr, nullptr, "" },
+    };
+    for (const Case& c : cases) {
+        clearHash();
+        clearPvHash();
+        ASSERT_TRUE(setupFromFen(c.fen));
+        rootBestMove  = c.best ? move(c.best) : 0;
+        rootBestScore = 32755;   // printed as it is, no mate text
+        if (c.reply) {
+            makeMove(rootBestMove);
+            storePv(move(c.reply), 0, 20);
+            unmakeMove(rootBestMove);
+        }
+        char expected[64];
+        snprintf(expected, sizeof expected, "info nodes %llu score cp 32755\n%s",
+                 (unsigned long long)nodes, c.line);
+        EXPECT_EQ(captured(printBestMove), expected) << c.fen << " " << (c.best ? c.best : "-");
+        EXPECT_EQ(current, StateStack);
+    }
+}
+
+}  // namespace
