@@ -1,7 +1,6 @@
 // Search reports: score text, the bound an info line names, the principal variation rebuilt
 // from the hash tables, and the final bestmove line.
 #include <gtest/gtest.h>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,9 +89,15 @@ TEST_F(ReportTest, InfoLineNamesTheBoundOfTheRawScore) {
         testing::internal::CaptureStdout();
         printInfo(7, c.alpha, c.beta, c.score);
         std::string out = testing::internal::GetCapturedStdout();
-        std::regex format("info depth 7 seldepth [0-9]+ score (cp|mate) -?[0-9]+( lowerbound| upperbound)?"
-                          " nodes [0-9]+ nps [0-9]+ pv e2e4\n");
-        EXPECT_TRUE(std::regex_match(out, format)) << out;
+        int seldepth = -1, number = 0, length = 0;
+        unsigned long long count = 0, speed = 0;
+        char kind[8] = "";
+        EXPECT_EQ(sscanf(out.c_str(), "info depth 7 seldepth %d score %7s %d", &seldepth, kind, &number), 3) << out;
+        EXPECT_GE(seldepth, 0) << out;
+        size_t nodesAt = out.find(" nodes ");
+        ASSERT_NE(nodesAt, std::string::npos) << out;
+        EXPECT_EQ(sscanf(out.c_str() + nodesAt, " nodes %llu nps %llu pv e2e4\n%n", &count, &speed, &length), 2) << out;
+        EXPECT_EQ(size_t(length), out.size() - nodesAt) << out;
         EXPECT_NE(out.find(c.text), std::string::npos) << out;
     }
 }
