@@ -41,6 +41,8 @@ int scoreText(int score, const char** prefix) {
     return score;
 }
 
+// Legality is decided after the move: it was illegal when the side now to move attacks
+// the mover's king. The evaluation fills the attack maps this reads.
 bool lastMoveWasLegal() {
     evaluate();
     Bitboard bySideToMove = current->turn == White ? current->whiteAttacks : current->blackAttacks;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 #include "board/position.h"
+#include "board/setup.h"
 #include "uci/control.h"
 #include "uci/go.h"
 #include "uci/loop.h"
@@ -141,6 +142,35 @@ TEST_F(GoTest, ClockedSearchSetsOnePrincipalVariation) {
     EXPECT_EQ(multiPv, 3);
     prepareSearch("go wtime 60000 btime 60000");
     EXPECT_EQ(multiPv, 1);
+}
+
+// The move list runs to the first word that is no square pair, which is then read as a
+// parameter; a second "searchmoves" adds to the list; entries past its capacity are dropped.
+TEST_F(GoTest, SearchMovesRestrictTheRoot) {
+    executeLine("position startpos");
+    prepareSearch("go searchmoves e2e4 d2d4 wtime 60000");
+    EXPECT_EQ(searchMovesOnly, 1);
+    ASSERT_EQ(searchMoveCount, 2);
+    EXPECT_EQ(searchMoves[0], parseMove("e2e4"));
+    EXPECT_EQ(searchMoves[1], parseMove("d2d4"));
+    EXPECT_EQ(untimed, 0);
+    EXPECT_EQ(hardLimit, 19666);
+
+    prepareSearch("go searchmoves e2e4 depth 3 searchmoves g1f3 b7b8q");
+    ASSERT_EQ(searchMoveCount, 3);
+    EXPECT_EQ(searchMoves[1], parseMove("g1f3"));
+    EXPECT_EQ(maxDepth, 23);
+
+    std::string many = "go searchmoves";
+    for (int i = 0; i < 300; i++) many += i % 2 ? " a2a3" : " h2h4";
+    prepareSearch((many + " winc 100").c_str());
+    EXPECT_EQ(searchMoveCount, 256);
+    EXPECT_EQ(searchMoves[255], parseMove("a2a3"));
+    EXPECT_EQ(untimed, 0);
+
+    prepareSearch("go searchmoves");
+    EXPECT_EQ(searchMovesOnly, 1);
+    EXPECT_EQ(searchMoveCount, 0);
 }
 
 }  // namespace

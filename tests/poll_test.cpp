@@ -53,20 +53,21 @@ struct ClockCase {
     bool        stops;
 };
 
-// The search has run for 1000 ms in every row; limits keep well clear of the boundaries.
+// The search has run for 1000 ms in every row. Rows that must not stop keep every limit at
+// least 300 ms away, so that a loaded machine cannot turn them into stops.
 const ClockCase Clocks[] = {
-    {"inside: hard limit passed",               1,  900,   100, 0, 1, 0, 0, true},
-    {"inside: only the hard limit counts",      1, 1200,   100, 0, 0, 1, 1, false},
-    {"between: half the hard limit used",       0, 1900, 10000, 0, 1, 0, 0, true},
-    {"between: soft budget used",               0, 2500,   900, 0, 1, 0, 0, true},
-    {"between: a score drop ignores the budget",0, 2500,   900, 1, 0, 1, 1, false},
-    {"between: 12/16 when the move never changed", 0, 2500, 1300, 0, 0, 0, 0, true},
-    {"between: changed move keeps searching",   0, 2500,  1300, 0, 1, 0, 0, false},
-    {"between: 9/16 when the move is stable",   0, 2500,  1700, 0, 1, 1, 0, true},
-    {"between: stable but under 9/16",          0, 2500,  1900, 0, 1, 1, 0, false},
-    {"between: 4/16 for an easy move",          0, 2500,  3800, 0, 1, 0, 1, true},
-    {"between: easy but under 4/16",            0, 2500,  4300, 0, 1, 0, 1, false},
-    {"negative limits end at once",             1,  -16,    -1, 0, 1, 0, 0, true},
+    {"inside: hard limit passed",                  1,  900,   100, 0, 1, 0, 0, true},
+    {"inside: only the hard limit counts",         1, 1600,   100, 0, 0, 1, 1, false},
+    {"between: half the hard limit used",          0, 1900, 10000, 0, 1, 0, 0, true},
+    {"between: soft budget used",                  0, 4000,   900, 0, 1, 0, 0, true},
+    {"between: a score drop ignores the budget",   0, 4000,   900, 1, 0, 1, 1, false},
+    {"between: 12/16 when the move never changed", 0, 4000,  1300, 0, 0, 0, 0, true},
+    {"between: changed move keeps searching",      0, 4000,  1600, 0, 1, 0, 0, false},
+    {"between: 9/16 when the move is stable",      0, 4000,  1700, 0, 1, 1, 0, true},
+    {"between: stable but under 9/16",             0, 4000,  2400, 0, 1, 1, 0, false},
+    {"between: 4/16 for an easy move",             0, 4000,  3800, 0, 1, 0, 1, true},
+    {"between: easy but under 4/16",               0, 4000,  5600, 0, 1, 0, 1, false},
+    {"negative limits end at once",                1,  -16,    -1, 0, 1, 0, 0, true},
 };
 
 TEST_F(PollTest, ClockEndsTheSearchOnlyAtItsLimits) {

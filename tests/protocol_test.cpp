@@ -297,6 +297,26 @@ TEST(ProtocolSearchTest, InfiniteSearchAnswersOnceOnStop) {
     EXPECT_EQ(out.size(), 2u) << joined(out);
 }
 
+// A search without clock and depth that runs out of iterations (a mate in one is searched
+// to the last depth within moments) keeps its answer until "stop" or "ponderhit".
+TEST(ProtocolSearchTest, FinishedUnlimitedSearchHoldsItsResult) {
+    START_READY_ENGINE(engine, "vesk");
+    for (const char* release : {"stop", "ponderhit"}) {
+        engine.line("position fen 7k/5Q2/6K1/8/8/8/8/8 w - - 0 1");
+        engine.line(std::string(release) == "stop" ? "go infinite" : "go ponder");
+        std::vector<std::string> out = engine.until("info depth 55 seldepth", 60000);
+        ASSERT_EQ(out.back().rfind("info depth 55 seldepth", 0), 0u) << joined(out);
+        std::string spontaneous;
+        EXPECT_FALSE(engine.next(spontaneous, 500)) << release << ": " << spontaneous;
+        engine.line("isready");
+        out = engine.until("readyok");
+        EXPECT_EQ(countPrefix(out, "bestmove"), 0) << release << "\n" << joined(out);
+        engine.line(release);
+        out = engine.until("bestmove", 5000);
+        EXPECT_EQ(out.back(), "bestmove f7g7") << release << "\n" << joined(out);
+    }
+}
+
 TEST(ProtocolSearchTest, GoAndPositionDuringASearchAreIgnored) {
     START_READY_ENGINE(engine, "vesk");
     engine.line("position startpos");

@@ -5,15 +5,12 @@
 # sanitizer report) where its input ends and go on answering everywhere else.
 set -u
 bin=${1:?usage: faults.sh BIN_DIR}
-engine="$bin/vesk"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
-sanitized=0
-grep -qa '__asan_init' "$engine" && sanitized=1
 
 fail() {
-    echo "FAIL [$case]: $*"
+    echo "FAIL [${engine##*/}: $case]: $*"
     failures=$((failures + 1))
 }
 
@@ -76,139 +73,148 @@ finish() {
 
 bestmove_count() { grep -c '^bestmove ' "$work/out"; }
 
-# --- The input ends in the middle of a search: at once, and after it has run a while.
-start "end of input at once during go infinite"
-send "position startpos moves e2e4" "go infinite"
-finish
-start "end of input a second into go infinite"
-send "go infinite"
-expect "info depth"
-sleep 1
-finish
-start "end of input during a timed search"
-send "go wtime 600000 btime 600000"
-expect "info depth"
-finish
-start "end of input during bench"
-send "bench 12"
-expect "Positions parsed" 120
-finish
-
-# --- The GUI goes away during a search: both pipes close.
-start "both pipes closed during a search"
-send "go infinite"
-expect "info depth"
-eval "exec $out<&-"
-out=""
-finish
-
-# --- The GUI stops reading but keeps talking: every write fails from then on, the engine
-# must still search, obey and end.
-start "output closed, then stop and quit"
-send "go infinite"
-expect "info depth"
-eval "exec $out<&-"
-out=""
-sleep 0.5
-send "stop" "position startpos moves d2d4" "go depth 4" "bench" "isready" "quit"
-finish
-case="no output descriptor at all"
-printf 'uci\nisready\nposition startpos\ngo depth 3\nbench\nquit\n' | "$engine" >&- 2>"$work/err"
-status=$?
-[ "$status" -eq 0 ] || fail "exit status $status"
-grep -qE 'Sanitizer|runtime error' "$work/err" && fail "sanitizer report"
-
-# --- The table cannot be had. With the address space kept small, a gigabyte table is
-# refused and the old one stays; at start-up the default table itself is out of reach
-# and a smaller one must do. (AddressSanitizer needs far more address space than any such
-# limit allows, so the sanitized build skips this.)
-if [ "$sanitized" -eq 0 ]; then
-    start "Hash 1024 beyond the address space" "ulimit -v 400000"
-    send "setoption name Hash value 1024" "isready"
-    expect "readyok"
-    send "position startpos moves e2e4 e7e5" "go depth 5"
-    expect "bestmove"
-    send "setoption name Hash value 512" "setoption name Hash value 16" "go depth 4"
-    expect "bestmove"
-    send "isready"
-    expect "readyok"
-    send "quit"
+# Every case, on one engine build.
+faults_of() {
+    engine=$1
+    local sanitized=0
+    grep -qa '__asan_init' "$engine" && sanitized=1
+    # --- The input ends in the middle of a search: at once, and after it has run a while.
+    start "end of input at once during go infinite"
+    send "position startpos moves e2e4" "go infinite"
     finish
-    # The engine's static tables alone take most of this.
-    start "default table beyond the address space" "ulimit -v 80000"
-    send "isready"
-    expect "readyok"
-    send "go depth 4"
+    start "end of input a second into go infinite"
+    send "go infinite"
+    expect "info depth"
+    sleep 1
+    finish
+    start "end of input during a timed search"
+    send "go wtime 600000 btime 600000"
+    expect "info depth"
+    finish
+    start "end of input during bench"
+    send "bench 12"
+    expect "Positions parsed" 120
+    finish
+
+    # --- The GUI goes away during a search: both pipes close.
+    start "both pipes closed during a search"
+    send "go infinite"
+    expect "info depth"
+    eval "exec $out<&-"
+    out=""
+    finish
+
+    # --- The GUI stops reading but keeps talking: every write fails from then on, the engine
+    # must still search, obey and end.
+    start "output closed, then stop and quit"
+    send "go infinite"
+    expect "info depth"
+    eval "exec $out<&-"
+    out=""
+    sleep 0.5
+    send "stop" "position startpos moves d2d4" "go depth 4" "bench" "isready" "quit"
+    finish
+    case="no output descriptor at all"
+    printf 'uci\nisready\nposition startpos\ngo depth 3\nbench\nquit\n' | "$engine" >&- 2>"$work/err"
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    grep -qE 'Sanitizer|runtime error' "$work/err" && fail "sanitizer report"
+
+    # --- The table cannot be had. With the address space kept small, a gigabyte table is
+    # refused and the old one stays; at start-up the default table itself is out of reach
+    # and a smaller one must do. (AddressSanitizer needs far more address space than any such
+    # limit allows, so the sanitized build skips this.)
+    if [ "$sanitized" -eq 0 ]; then
+        start "Hash 1024 beyond the address space" "ulimit -v 400000"
+        send "setoption name Hash value 1024" "isready"
+        expect "readyok"
+        send "position startpos moves e2e4 e7e5" "go depth 5"
+        expect "bestmove"
+        send "setoption name Hash value 512" "setoption name Hash value 16" "go depth 4"
+        expect "bestmove"
+        send "isready"
+        expect "readyok"
+        send "quit"
+        finish
+        # The engine's static tables alone take most of this.
+        start "default table beyond the address space" "ulimit -v 80000"
+        send "isready"
+        expect "readyok"
+        send "go depth 4"
+        expect "bestmove"
+        send "setoption name Hash value 1024" "isready"
+        expect "readyok"
+        finish
+    fi
+
+    # --- A 5000-ply game in one command: the knights shuffle, ending with Black to move, so
+    # the best move must be Black's.
+    moves=""
+    for ((i = 0; i < 1249; i++)); do moves+=" g1f3 g8f6 f3g1 f6g8"; done
+    moves+=" g1f3 g8f6 f3g1"
+    start "a 4999-ply game, then a search"
+    send "position startpos moves$moves" "go depth 5"
+    expect "bestmove" && grep '^bestmove' "$work/out" | tail -n 1 | grep -qE '^bestmove [a-h][678][a-h][1-8]' \
+        || fail "no move of Black's: $(grep '^bestmove' "$work/out" | tail -n 1)"
+    send "position startpos moves$moves e7e5 d2d4" "go wtime 2000 btime 2000"
     expect "bestmove"
-    send "setoption name Hash value 1024" "isready"
+    finish
+
+    # --- A line of a million characters, with and without a line feed after it.
+    start "a million-character line"
+    head -c 1000000 /dev/zero | tr '\0' 'e' >"$work/long"
+    { printf 'position startpos moves '; cat "$work/long"; printf '\nisready\n'; } >&"$in"
+    expect "readyok"
+    { printf 'setoption name Hash value '; cat "$work/long"; printf '\ngo depth 3\n'; } >&"$in"
+    expect "bestmove"
+    cat "$work/long" >&"$in"
+    finish
+
+    # --- Option values past every range, then a search in each state.
+    start "setoption values past every range"
+    for value in 2147483648 -2147483649 99999999999999999999 -99999999999999999999 0 1 4; do
+        send "setoption name Hash value $value" "setoption name MultiPV value $value" \
+            "setoption name Favor value $value" "setoption name Ponder value $value" "go depth 3"
+        expect "bestmove" || break
+    done
+    send "setoption name MultiPV value 1" "isready"
     expect "readyok"
     finish
-fi
 
-# --- A 5000-ply game in one command: the knights shuffle, ending with Black to move, so
-# the best move must be Black's.
-moves=""
-for ((i = 0; i < 1249; i++)); do moves+=" g1f3 g8f6 f3g1 f6g8"; done
-moves+=" g1f3 g8f6 f3g1"
-start "a 4999-ply game, then a search"
-send "position startpos moves$moves" "go depth 5"
-expect "bestmove" && grep '^bestmove' "$work/out" | tail -n 1 | grep -qE '^bestmove [a-h][678][a-h][1-8]' \
-    || fail "no move of Black's: $(grep '^bestmove' "$work/out" | tail -n 1)"
-send "position startpos moves$moves e7e5 d2d4" "go wtime 2000 btime 2000"
-expect "bestmove"
-finish
-
-# --- A line of a million characters, with and without a line feed after it.
-start "a million-character line"
-head -c 1000000 /dev/zero | tr '\0' 'e' >"$work/long"
-{ printf 'position startpos moves '; cat "$work/long"; printf '\nisready\n'; } >&"$in"
-expect "readyok"
-{ printf 'setoption name Hash value '; cat "$work/long"; printf '\ngo depth 3\n'; } >&"$in"
-expect "bestmove"
-cat "$work/long" >&"$in"
-finish
-
-# --- Option values past every range, then a search in each state.
-start "setoption values past every range"
-for value in 2147483648 -2147483649 99999999999999999999 -99999999999999999999 0 1 4; do
-    send "setoption name Hash value $value" "setoption name MultiPV value $value" \
-        "setoption name Favor value $value" "setoption name Ponder value $value" "go depth 3"
-    expect "bestmove" || break
-done
-send "setoption name MultiPV value 1" "isready"
-expect "readyok"
-finish
-
-# --- "go" with every word at its extreme; each search must end with a best move (after a
-# "stop" where nothing else ends it; a search that ended by itself prints its move again).
-start "go at the extremes"
-big=2147483647
-small=-2147483648
-huge=99999999999999999999
-for go in "go wtime $big btime $big winc $big binc $big movestogo $big" \
-          "go wtime $huge btime $huge winc $huge binc $huge movestogo $huge" \
-          "go wtime $small btime $small winc $small binc $small movestogo $small" \
-          "go wtime $big btime $big winc $small binc $small movestogo 1" \
-          "go wtime $small btime $small winc $big binc $big movestogo 0" \
-          "go depth $big" "go depth $huge" "go depth $small" "go depth 0" \
-          "go infinite depth $big wtime $big ponder"; do
+    # --- "go" with every word at its extreme; each search must end with a best move (after a
+    # "stop" where nothing else ends it; a search that ended by itself prints its move again).
+    start "go at the extremes"
+    big=2147483647
+    small=-2147483648
+    huge=99999999999999999999
+    for go in "go wtime $big btime $big winc $big binc $big movestogo $big" \
+              "go wtime $huge btime $huge winc $huge binc $huge movestogo $huge" \
+              "go wtime $small btime $small winc $small binc $small movestogo $small" \
+              "go wtime $big btime $big winc $small binc $small movestogo 1" \
+              "go wtime $small btime $small winc $big binc $big movestogo 0" \
+              "go depth $big" "go depth $huge" "go depth $small" "go depth 0" \
+              "go infinite depth $big wtime $big ponder"; do
+        before=$(bestmove_count)
+        send "$go"
+        sleep 0.3
+        send "stop" "isready"
+        expect "readyok" || break
+        [ "$(bestmove_count)" -gt "$before" ] || { fail "$go: no best move"; break; }
+    done
+    moves=""
+    for ((i = 0; i < 300; i++)); do moves+=" e2e4 d2d4 g1f3"; done
+    send "go depth 3 searchmoves$moves"
+    expect "bestmove"
+    # No legal move among them: no result at all, and the engine answers on.
     before=$(bestmove_count)
-    send "$go"
-    sleep 0.3
-    send "stop" "isready"
-    expect "readyok" || break
-    [ "$(bestmove_count)" -gt "$before" ] || { fail "$go: no best move"; break; }
-done
-moves=""
-for ((i = 0; i < 300; i++)); do moves+=" e2e4 d2d4 g1f3"; done
-send "go depth 3 searchmoves$moves"
-expect "bestmove"
-# No legal move among them: no result at all, and the engine answers on.
-before=$(bestmove_count)
-send "go searchmoves a1a1 h8h8 depth 2" "isready"
-expect "readyok"
-[ "$(bestmove_count)" -eq "$before" ] || fail "a best move outside the searchmoves"
-finish
+    send "go searchmoves a1a1 h8h8 depth 2" "isready"
+    expect "readyok"
+    [ "$(bestmove_count)" -eq "$before" ] || fail "a best move outside the searchmoves"
+    finish
+}
 
+for name in vesk vesk-32 vesk-32-basic; do
+    [ -x "$bin/$name" ] && faults_of "$bin/$name"
+done
 echo "$failures failures"
 [ "$failures" -eq 0 ]
