@@ -18,15 +18,15 @@ int      benchmarkRunning;
 static bool timeIsUp(int insideSearch);
 
 void pollInput(int insideSearch) {
-#if defined(VESK_FUZZ)
-    fuzzPollHook();
-#endif
     if (!stopRequested) {
         while (inputPending()) {
             processLine();
             if (stopRequested) break;
         }
     }
+#if defined(VESK_FUZZ)
+    fuzzPollHook();
+#endif
     if (!stopRequested && !timeIsUp(insideSearch)) return;
     stopRequested = 1;
     if (searchReturnArmed) {

@@ -6,8 +6,8 @@
 bool softBudgetUsed(int32_t elapsed);   // the soft-budget tests of an iteration's end, from the root search's flags
 
 #if defined(VESK_FUZZ)
-// Supplied by the fuzz harness and called at every poll, before anything else: it stands in
-// for a GUI that runs out of patience and may raise stopRequested, so that no search of the
-// fuzzer outlasts its budget whatever its limits say.
+// Supplied by the fuzz harness and called at every poll once the waiting input has been
+// executed: it stands in for a GUI that runs out of patience and may raise stopRequested,
+// so that no search of the fuzzer outlasts its budget whatever its limits say.
 void fuzzPollHook();
 #endif

@@ -82,11 +82,14 @@ faults_of() {
     start "end of input at once during go infinite"
     send "position startpos moves e2e4" "go infinite"
     finish
-    start "end of input a second into go infinite"
+    # Long enough for the delayed currmove lines, which only come after five seconds.
+    start "end of input six seconds into go infinite"
     send "go infinite"
     expect "info depth"
-    sleep 1
+    sleep 6
     finish
+    grep -q '^info currmove [a-h][1-8][a-h][1-8][nbrq]\? currmovenumber [1-9]' "$work/out" \
+        || fail "no currmove line after six seconds"
     start "end of input during a timed search"
     send "go wtime 600000 btime 600000"
     expect "info depth"
