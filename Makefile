@@ -46,7 +46,7 @@ fuzz:
 	    -dict=tests/fuzz/uci.dict -artifact_prefix=$(FUZZBUILD)/findings/ $(FUZZBUILD)/corpus
 
 bench: all
-	echo bench | ./$(BUILD)/bin/vesk
+	./scripts/bench ./$(BUILD)/bin/vesk $(DEPTH)
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD)
@@ -57,5 +57,5 @@ help:
 	@echo "make test     install what is missing, build all builds, run all tests (also sanitized)"
 	@echo "make sanitize build and test the 64-bit build under ASan and UBSan"
 	@echo "make fuzz     fuzz the command loop for FUZZ_SECONDS (default 600) under ASan and UBSan"
-	@echo "make bench    print the bench signature"
+	@echo "make bench    print the bench signature (DEPTH=N searches another depth)"
 	@echo "make clean    remove the build folders"

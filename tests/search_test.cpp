@@ -144,6 +144,23 @@ TEST_F(SearchTest, SearchZwSeesStalemateForBetaUpToZero) {
     EXPECT_EQ(searchZw(1, 30, ChildFlags), 0);
 }
 
+// A node at the last ply of the stack evaluates and returns, even when it is entered without
+// the prologue (as a null-move child is): a move from there would write past the stack.
+TEST_F(SearchTest, NodesAtTheLastPlyNeverMove) {
+    setRoot("r1b2rk1/2qnppbp/2np2p1/ppp5/3PP3/P1P1BN1P/1PBN1PP1/R2Q1RK1 b - - 0 12");
+    PositionState* last = StateStack + LastPly;
+    *last   = StateStack[0];
+    current = last;
+    int s   = rootScore();
+    EXPECT_EQ(searchZw(s - 100, 40, NeedEval | ProbeHash), s);
+    EXPECT_EQ(quiesce(s + 100, 16, NeedEval), s);
+    EXPECT_EQ(searchPv(s - 100, s + 100, 40), s);
+    EXPECT_EQ(quiescePv(s - 100, s + 100, 16), s);
+    EXPECT_EQ(nodes, 0u);
+    EXPECT_EQ(current, last);
+    current = StateStack;
+}
+
 // The same search twice from the same state visits the same nodes: nothing may depend on
 // addresses, time or stale memory.
 TEST_F(SearchTest, PvSearchIsDeterministic) {
