@@ -13,6 +13,9 @@
 // the clock, so that a finding replays the same way. The fuzz build also caps the Hash
 // option, and the reset gives every session the smallest table.
 //
+// Inputs of odd length are evaluated with the portable bit count, so that both builds of
+// the evaluation are fuzzed.
+//
 // Set VESK_FUZZ_OUTPUT=1 to see what the engine prints while replaying an input.
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "board/position.h"
+#include "eval/evaluate.h"
 #include "uci/control.h"
 #include "uci/loop.h"
 #include "uci/platform.h"
@@ -106,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     resetEngineForTest();
+    usePopcount  = cpuHasPopcount() && size % 2 == 0;
     sessionPolls = 0;
     static size_t at;   // static: survives the jump back from endProgram
     at = 0;

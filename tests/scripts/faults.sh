@@ -118,7 +118,12 @@ faults_of() {
     send "stop" "position startpos moves d2d4" "go depth 4" "bench" "isready" "quit"
     finish
     case="no output descriptor at all"
-    printf 'uci\nisready\nposition startpos\ngo depth 3\nbench\nquit\n' | "$engine" >&- 2>"$work/err"
+    printf 'uci\nisready\nposition startpos\ngo depth 3\nbench\nquit\n' | timeout 120 "$engine" >&- 2>"$work/err"
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    grep -qE 'Sanitizer|runtime error' "$work/err" && fail "sanitizer report"
+    case="no input descriptor at all"
+    timeout 30 "$engine" <&- >"$work/out" 2>"$work/err"
     status=$?
     [ "$status" -eq 0 ] || fail "exit status $status"
     grep -qE 'Sanitizer|runtime error' "$work/err" && fail "sanitizer report"
