@@ -156,6 +156,17 @@ TEST_F(RootTest, MultiPvPrintsEachLineBestFirst) {
     EXPECT_EQ(best[0].substr(9, 4), last[0].substr(last[0].find(" pv ") + 4, 4)) << out;
 }
 
+// The multi-line search keeps its scores in its own list: the final "info nodes" line still
+// shows the score that the last single-line root search left.
+TEST_F(RootTest, MultiPvLeavesTheSingleLineScore) {
+    rootBestScore = 4321;
+    std::string out = run({ "position startpos", "setoption name MultiPV value 2", "go depth 3" });
+    std::vector<std::string> last = linesStartingWith(out, "info nodes ");
+    ASSERT_EQ(last.size(), 1u) << out;
+    EXPECT_NE(last[0].find(" score cp 4321"), std::string::npos) << out;
+    EXPECT_EQ(rootBestScore, 4321);
+}
+
 TEST_F(RootTest, ClockedSearchEndsOnItsOwn) {
     auto start = std::chrono::steady_clock::now();
     std::string out = run({ "position startpos", "go wtime 1500 btime 1500" });
