@@ -138,6 +138,9 @@ static void takeAttacker(int to, int sq, int colour, Bitboard& attackers, Bitboa
         const Bitboard kind = piece >= WhiteQueen ? diagonals | rooks | queens
                             : piece >= WhiteRook  ? rooks | queens
                             :                       diagonals | queens;
+        // Only pieces still in the occupancy may join: one that has already captured, or the mover
+        // on its origin, would otherwise come back, and doubled rooks on both sides would trade for
+        // ever.
         for (Bitboard b = kind & Line[to][sq] & occ & ~attackers; b; ) {
             int s = popLsb(b);
             if (!(Between[to][s] & occ)) { attackers |= squareBit(s); break; }
