@@ -180,6 +180,7 @@ TEST_F(MovecheckTest, ExchangeTestOnHandCheckedCaptures) {
         { "4k3/8/8/4b3/3p4/2P2N2/8/4K3 w - - 0 1",      "f3d4", true },    // own pawn backs the knight
         { "3rk3/8/8/3n4/8/8/8/3RK3 w - - 0 1",          "d1d5", false },   // rook for knight
         { "3rk3/8/8/3n4/8/8/3R4/3RK3 w - - 0 1",        "d2d5", true },    // a second rook behind the first
+        { "3rk3/3r4/8/3n4/8/8/3R4/3RK3 w - - 0 1",      "d2d5", false },   // doubled rooks on both sides: no rook comes back
         { "4k3/8/8/2b5/3r4/8/8/3QK3 w - - 0 1",         "d1d4", false },   // queen takes a bishop-guarded rook
         { "3rk3/8/8/3p4/8/4N3/8/4K3 w - - 0 1",         "e3d5", false },
         { "3rk3/8/8/3p4/8/4N3/8/3RK3 w - - 0 1",        "e3d5", true },
