@@ -246,9 +246,7 @@ int searchRoot(int alpha, int beta, int depth) {
 
 // MultiPV: the first multiPv entries of MultiPvList are searched with the full window and
 // kept sorted best first; every later move must beat the weakest of them (theta) in a
-// zero-window search before it earns an exact score and a place among them. The scores live
-// in the list and its multipv lines only: the root stores nothing in the hash tables, the time
-// flags stay as they were, and so does rootBestScore, the score of the last single-line search.
+// zero-window search before it earns an exact score and a place among them.
 int searchRootMulti(int depth) {
     assert(current == StateStack && multiPv > 1);
     const int lines = multiPv;
@@ -269,7 +267,8 @@ int searchRootMulti(int depth) {
         int j = i;
         for (; j > 0 && entryScore(MultiPvList[j - 1]) < score; j--) MultiPvList[j] = MultiPvList[j - 1];
         MultiPvList[j] = entry;
-        rootBestMove = Move(MultiPvList[0]);
+        rootBestMove  = Move(MultiPvList[0]);
+        rootBestScore = entryScore(MultiPvList[0]);
         printMultiPv(iteration, i);
     }
     if (i < lines) return entryScore(MultiPvList[0]);
@@ -292,8 +291,9 @@ int searchRootMulti(int depth) {
             int j = lines - 1;
             for (; j > 0 && entryScore(MultiPvList[j - 1]) < score; j--) MultiPvList[j] = MultiPvList[j - 1];
             MultiPvList[j] = entry;
-            rootBestMove = Move(MultiPvList[0]);
-            theta        = entryScore(MultiPvList[lines - 1]);
+            rootBestMove  = Move(MultiPvList[0]);
+            rootBestScore = entryScore(MultiPvList[0]);
+            theta = entryScore(MultiPvList[lines - 1]);
             printMultiPv(iteration, i);
         }
     }
