@@ -4,6 +4,7 @@
 #include "board/movecheck.h"
 #include "board/movegen.h"
 #include "search/attackmaps.h"
+#include "search/evasions.h"
 #include "search/picker.h"
 #include "search/search.h"
 
@@ -138,32 +139,7 @@ int quiesceInCheck(int beta, int depth, int flags) {
     if (kingCapturable()) return IllegalScore;
 
     int childDepth = depth - 1 > 1 ? depth - 1 : 1;
-    if (hm) {
-        if (!moveIsValid(hm)) {
-            current->bestMove = 0;
-        } else {
-            makeMove(hm);
-            int r = -quiesce(1 - beta, childDepth, ChildFlags);
-            unmakeMove(hm);
-            if (r >= beta) {
-                storeFailHigh(hm, beta, depth);
-                return beta;
-            }
-        }
-    }
-
-    generateEvasions(current->moves);
-    for (ScoredMove* p = current->moves; *p; p++) {
-        Move m = Move(pickBest(p));
-        if (m == hm) continue;
-        makeMove(m);
-        int r = -quiesce(1 - beta, childDepth, ChildFlags);
-        unmakeMove(m);
-        if (r >= beta) return storeCutoff(m, beta, depth);
-    }
-
-    storeFailLow(beta, depth);
-    return beta - 1;
+    return searchEvasionMoves<quiesce>(beta, depth, childDepth, hm);
 }
 
 // Full-window quiescence on the principal variation: the first move gets the full window, the

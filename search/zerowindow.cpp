@@ -6,6 +6,7 @@
 #include "board/movecheck.h"
 #include "board/movegen.h"
 #include "search/attackmaps.h"
+#include "search/evasions.h"
 #include "search/picker.h"
 #include "search/quiesce.h"
 #include "search/search.h"
@@ -199,33 +200,7 @@ int searchEvasions(int beta, int depth, int flags) {
     Move hm = hash.move;
     if (flags & NeedEval) refreshAttackMaps();
     if (kingCapturable()) return IllegalScore;
-
-    if (hm) {
-        if (!moveIsValid(hm)) {
-            current->bestMove = 0;
-        } else {
-            makeMove(hm);
-            int r = -child(1 - beta, depth, ChildFlags);
-            unmakeMove(hm);
-            if (r >= beta) {
-                storeFailHigh(hm, beta, depth);
-                return beta;
-            }
-        }
-    }
-
-    generateEvasions(current->moves);
-    for (ScoredMove* p = current->moves; *p; p++) {
-        Move m = Move(pickBest(p));
-        if (m == hm) continue;
-        makeMove(m);
-        int r = -child(1 - beta, depth, ChildFlags);
-        unmakeMove(m);
-        if (r >= beta) return storeCutoff(m, beta, depth);
-    }
-
-    storeFailLow(beta, depth);
-    return beta - 1;
+    return searchEvasionMoves<child>(beta, depth, depth, hm);
 }
 
 int singularTest(int beta, int depth, Move excluded) {
