@@ -22,8 +22,7 @@ static inline int child(int beta, int depth, int flags) {
 
 // A fail high: the bound and the refuting move go to the table and to the ordering memories.
 static int cutoff(Move m, int beta, int depth, bool quietStage) {
-    storeFailHigh(m, beta, depth);
-    current->bestMove = m;
+    storeCutoff(m, beta, depth);
     creditCutoff(m, quietStage);
     return beta;
 }
@@ -50,20 +49,12 @@ int searchZw(int beta, int depth, int flags) {
         pollInput(1);
     }
     int value;
-    if (flags & CheckDraw) {
-        if (prologueZw(beta, &value)) return value;
-    } else if (stopsAtLastPly(&value)) {
-        return value;
-    }
+    if (prologueFlags(beta, flags, &value)) return value;
 
     PositionState* node = current;
     HashHint hash = { Move(flags & HintMask), -MateScore, 0 };
     node->bestMove = hash.move;
-    if ((flags & ProbeHash) || depth > 24) {
-        int cut = probeCut(beta, depth, true, &hash);
-        if (cut == ProbeFailLow)  return beta - 1;
-        if (cut == ProbeFailHigh) return beta;
-    }
+    if (((flags & ProbeHash) || depth > 24) && probeEndsNode(beta, depth, true, &hash, &value)) return value;
     Move hm        = hash.move;
     int  hmValue   = hash.value;
     int  hmDepth   = hash.depth;
@@ -200,19 +191,11 @@ int searchZw(int beta, int depth, int flags) {
 // nothing is pruned. Without a legal evasion the node fails low.
 int searchEvasions(int beta, int depth, int flags) {
     int value;
-    if (flags & CheckDraw) {
-        if (prologueZw(beta, &value)) return value;
-    } else if (stopsAtLastPly(&value)) {
-        return value;
-    }
+    if (prologueFlags(beta, flags, &value)) return value;
 
     HashHint hash = { Move(flags & HintMask), -MateScore, 0 };
     current->bestMove = hash.move;
-    if (flags & ProbeHash) {
-        int cut = probeCut(beta, depth, true, &hash);
-        if (cut == ProbeFailLow)  return beta - 1;
-        if (cut == ProbeFailHigh) return beta;
-    }
+    if ((flags & ProbeHash) && probeEndsNode(beta, depth, true, &hash, &value)) return value;
     Move hm = hash.move;
     if (flags & NeedEval) refreshAttackMaps();
     if (kingCapturable()) return IllegalScore;
@@ -238,11 +221,7 @@ int searchEvasions(int beta, int depth, int flags) {
         makeMove(m);
         int r = -child(1 - beta, depth, ChildFlags);
         unmakeMove(m);
-        if (r >= beta) {
-            storeFailHigh(m, beta, depth);
-            current->bestMove = m;
-            return beta;
-        }
+        if (r >= beta) return storeCutoff(m, beta, depth);
     }
 
     storeFailLow(beta, depth);
