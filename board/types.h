@@ -74,7 +74,20 @@ inline int lsb(Bitboard b)        { return __builtin_ctzll(b); }
 #endif
 inline int popLsb(Bitboard& b)    { int s = lsb(b); b &= b - 1; return s; }
 inline bool several(Bitboard b)   { return (b & (b - 1)) != 0; }
+#if defined(__i386__)
+// A variable 64-bit shift takes a handful of instructions on a 32-bit target; one
+// table entry is two loads.
+struct SquareBitTable {
+    Bitboard bits[64];
+    constexpr SquareBitTable() : bits() {
+        for (int sq = 0; sq < 64; sq++) bits[sq] = Bitboard(1) << sq;
+    }
+};
+inline constexpr SquareBitTable SquareBits{};
+inline Bitboard squareBit(int sq) { return SquareBits.bits[sq]; }
+#else
 inline Bitboard squareBit(int sq) { return Bitboard(1) << sq; }
+#endif
 
 // Portable bit count (no processor instruction needed); the evaluation also has a
 // build that uses the population-count instruction, chosen at run time.
