@@ -128,12 +128,19 @@ static void takeAttacker(int to, int sq, int colour, Bitboard& attackers, Bitboa
     attackers &= ~squareBit(sq);
     if (piece < WhiteKnight || (piece >= WhiteLightBishop && piece < WhiteKing)) {
         occ &= ~squareBit(sq);
-        const Bitboard queens = board.bitboards[WhiteQueen + colour];
-        // The direction of the line decides which sliders can use it: a rook behind a queen on a
-        // diagonal does not attack along it.
-        const Bitboard kind = (BishopLines[to] & squareBit(sq))
-            ? board.bitboards[WhiteLightBishop + colour] | board.bitboards[WhiteDarkBishop + colour] | queens
-            : board.bitboards[WhiteRook + colour] | queens;
+        // The kind of the piece that left decides who may follow, not the line it stood on: bishops
+        // and queens behind a pawn or a bishop, rooks and queens behind a rook, any slider behind a
+        // queen. A rook behind a queen on a diagonal therefore joins too; the move ordering and the
+        // quiescence filters are measured against exactly this count.
+        const Bitboard queens    = board.bitboards[WhiteQueen + colour];
+        const Bitboard diagonals = board.bitboards[WhiteLightBishop + colour] | board.bitboards[WhiteDarkBishop + colour];
+        const Bitboard rooks     = board.bitboards[WhiteRook + colour];
+        const Bitboard kind = piece >= WhiteQueen ? diagonals | rooks | queens
+                            : piece >= WhiteRook  ? rooks | queens
+                            :                       diagonals | queens;
+        // Only pieces still in the occupancy may join: one that has already captured, or the mover
+        // on its origin, would otherwise come back, and doubled rooks on both sides would trade for
+        // ever.
         for (Bitboard b = kind & Line[to][sq] & occ & ~attackers; b; ) {
             int s = popLsb(b);
             if (!(Between[to][s] & occ)) { attackers |= squareBit(s); break; }

@@ -62,16 +62,52 @@ inline bool isPromotion(Move m)     { return (m & 0xC000) != 0; }
 inline Move makeMoveCode(int from, int to, int flags = 0) { return Move(to | (from << 6) | flags); }
 
 // Bit helpers. lsb and popLsb need a non-empty set.
+#if defined(__i386__)
+// A 32-bit target has no 64-bit bit scan, and the compiler would call a library routine
+// for every square; two 32-bit scans give the same square inline.
+inline int lsb(Bitboard b) {
+    const uint32_t low = uint32_t(b);
+    return low ? __builtin_ctz(low) : 32 + __builtin_ctz(uint32_t(b >> 32));
+}
+#else
 inline int lsb(Bitboard b)        { return __builtin_ctzll(b); }
+#endif
 inline int popLsb(Bitboard& b)    { int s = lsb(b); b &= b - 1; return s; }
 inline bool several(Bitboard b)   { return (b & (b - 1)) != 0; }
+#if defined(__i386__)
+// A variable 64-bit shift takes a handful of instructions on a 32-bit target; one
+// table entry is two loads.
+struct SquareBitTable {
+    Bitboard bits[64];
+    constexpr SquareBitTable() : bits() {
+        for (int sq = 0; sq < 64; sq++) bits[sq] = Bitboard(1) << sq;
+    }
+};
+inline constexpr SquareBitTable SquareBits{};
+inline Bitboard squareBit(int sq) { return SquareBits.bits[sq]; }
+#else
 inline Bitboard squareBit(int sq) { return Bitboard(1) << sq; }
+#endif
 
 // Portable bit count (no processor instruction needed); the evaluation also has a
 // build that uses the population-count instruction, chosen at run time.
+#if defined(__i386__)
+// On a 32-bit target the 64-bit multiply costs three, so each half is counted in its own
+// registers and the two byte sums are folded before the single multiply.
+inline int popcountSoft(Bitboard b) {
+    uint32_t lo = uint32_t(b), hi = uint32_t(b >> 32);
+    lo = lo - ((lo >> 1) & 0x55555555U);
+    hi = hi - ((hi >> 1) & 0x55555555U);
+    lo = (lo & 0x33333333U) + ((lo >> 2) & 0x33333333U);
+    hi = (hi & 0x33333333U) + ((hi >> 2) & 0x33333333U);
+    lo = ((lo + (lo >> 4)) & 0x0F0F0F0FU) + ((hi + (hi >> 4)) & 0x0F0F0F0FU);
+    return int((lo * 0x01010101U) >> 24);
+}
+#else
 inline int popcountSoft(Bitboard b) {
     b = b - ((b >> 1) & 0x5555555555555555ULL);
     b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
     b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
     return int((b * 0x0101010101010101ULL) >> 56);
 }
+#endif

@@ -4,6 +4,7 @@
 #include "board/movecheck.h"
 #include "board/movegen.h"
 #include "search/attackmaps.h"
+#include "search/evasions.h"
 #include "search/picker.h"
 #include "search/search.h"
 
@@ -36,19 +37,13 @@ static inline bool isCapture(Move m) { return board.squares[moveTo(m)] != Empty;
 // checks near the horizon and, high above it, a few quiet moves when nothing else was tried.
 int quiesce(int beta, int depth, int flags) {
     int value;
-    if (flags & CheckDraw) {
-        if (prologueZw(beta, &value)) return value;
-    } else if (stopsAtLastPly(&value)) {
-        return value;
-    }
+    if (prologueFlags(beta, flags, &value)) return value;
 
     Move hm = Move(flags & HintMask);
     current->bestMove = hm;
     if (flags & ProbeHash) {
         HashHint hint = { hm, -MateScore, 0 };
-        int      cut  = probeCut(beta, depth, false, &hint);
-        if (cut == ProbeFailLow)  return beta - 1;
-        if (cut == ProbeFailHigh) return beta;
+        if (probeEndsNode(beta, depth, false, &hint, &value)) return value;
         hm = hint.move;
     }
     if (flags & NeedEval) evaluate();
@@ -89,11 +84,7 @@ int quiesce(int beta, int depth, int flags) {
         makeMove(m);
         int r = -quiesce(1 - beta, childDepth, ChildFlags);
         unmakeMove(m);
-        if (r >= beta) {
-            storeFailHigh(m, beta, depth);
-            current->bestMove = m;
-            return beta;
-        }
+        if (r >= beta) return storeCutoff(m, beta, depth);
     }
 
     // Checks: a discovered check is tried even when the moving piece hangs, since the checker
@@ -108,11 +99,7 @@ int quiesce(int beta, int depth, int flags) {
             makeMove(m);
             int r = -quiesceInCheck(1 - beta, childDepth, ChildFlags);
             unmakeMove(m);
-            if (r >= beta) {
-                storeFailHigh(m, beta, depth);
-                current->bestMove = m;
-                return beta;
-            }
+            if (r >= beta) return storeCutoff(m, beta, depth);
         }
     }
 
@@ -126,11 +113,7 @@ int quiesce(int beta, int depth, int flags) {
             makeMove(m);
             int r = -quiesce(1 - beta, childDepth, ChildFlags);
             unmakeMove(m);
-            if (r >= beta) {
-                storeFailHigh(m, beta, depth);
-                current->bestMove = m;
-                return beta;
-            }
+            if (r >= beta) return storeCutoff(m, beta, depth);
             if (count == 3) break;
         }
     }
@@ -143,55 +126,20 @@ int quiesce(int beta, int depth, int flags) {
 // simply fails low; the mate score comes from the prologues of the full-window searches above.
 int quiesceInCheck(int beta, int depth, int flags) {
     int value;
-    if (flags & CheckDraw) {
-        if (prologueZw(beta, &value)) return value;
-    } else if (stopsAtLastPly(&value)) {
-        return value;
-    }
+    if (prologueFlags(beta, flags, &value)) return value;
 
     Move hm = Move(flags & HintMask);
     current->bestMove = hm;
     if (flags & ProbeHash) {
         HashHint hint = { hm, -MateScore, 0 };
-        int      cut  = probeCut(beta, depth, false, &hint);
-        if (cut == ProbeFailLow)  return beta - 1;
-        if (cut == ProbeFailHigh) return beta;
+        if (probeEndsNode(beta, depth, false, &hint, &value)) return value;
         hm = hint.move;
     }
     if (flags & NeedEval) refreshAttackMaps();
     if (kingCapturable()) return IllegalScore;
 
     int childDepth = depth - 1 > 1 ? depth - 1 : 1;
-    if (hm) {
-        if (!moveIsValid(hm)) {
-            current->bestMove = 0;
-        } else {
-            makeMove(hm);
-            int r = -quiesce(1 - beta, childDepth, ChildFlags);
-            unmakeMove(hm);
-            if (r >= beta) {
-                storeFailHigh(hm, beta, depth);
-                return beta;
-            }
-        }
-    }
-
-    generateEvasions(current->moves);
-    for (ScoredMove* p = current->moves; *p; p++) {
-        Move m = Move(pickBest(p));
-        if (m == hm) continue;
-        makeMove(m);
-        int r = -quiesce(1 - beta, childDepth, ChildFlags);
-        unmakeMove(m);
-        if (r >= beta) {
-            storeFailHigh(m, beta, depth);
-            current->bestMove = m;
-            return beta;
-        }
-    }
-
-    storeFailLow(beta, depth);
-    return beta - 1;
+    return searchEvasionMoves<quiesce>(beta, depth, childDepth, hm);
 }
 
 // Full-window quiescence on the principal variation: the first move gets the full window, the

@@ -96,6 +96,22 @@ inline bool stopsAtLastPly(int* value) {
     return true;
 }
 
+// The prologue of a zero-window node as its flags ask for it: the full one with CheckDraw,
+// otherwise only the last-ply stop. True when the node ends with *value.
+inline bool prologueFlags(int beta, int flags, int* value) {
+    if (flags & CheckDraw) return prologueZw(beta, value);
+    return stopsAtLastPly(value);
+}
+
+// The verdict of a zero-window node's hash probe: beta - 1 or beta in *value when a bound ends
+// the node; otherwise the hint holds the hash move, if any. True when the node ends.
+inline bool probeEndsNode(int beta, int depth, bool refresh, HashHint* hint, int* value) {
+    int cut = probeCut(beta, depth, refresh, hint);
+    if (cut == ProbeFailLow)  { *value = beta - 1; return true; }
+    if (cut == ProbeFailHigh) { *value = beta;     return true; }
+    return false;
+}
+
 // The bounds of a zero-window node. Callers may ask about a beta beyond every score (the root
 // list's easy-move test without a hash move asks about 151 + MateScore, the PV search's deepening
 // tries about alpha - 80 near a mate); the table holds 16-bit bounds, so the bound is moved to the
@@ -103,3 +119,11 @@ inline bool stopsAtLastPly(int* value) {
 inline int tableBound(int v) { return v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : v; }
 inline void storeFailHigh(Move m, int beta, int depth) { storeLower(m, tableBound(beta), depth); }
 inline void storeFailLow(int beta, int depth)          { storeUpper(tableBound(beta - 1), depth); }
+
+// A fail high of a zero-window node's move loop: the bound and the refuting move go to the table
+// and to the node record. Returns beta, the node's value.
+inline int storeCutoff(Move m, int beta, int depth) {
+    storeFailHigh(m, beta, depth);
+    current->bestMove = m;
+    return beta;
+}

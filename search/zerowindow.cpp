@@ -6,6 +6,7 @@
 #include "board/movecheck.h"
 #include "board/movegen.h"
 #include "search/attackmaps.h"
+#include "search/evasions.h"
 #include "search/picker.h"
 #include "search/quiesce.h"
 #include "search/search.h"
@@ -22,8 +23,7 @@ static inline int child(int beta, int depth, int flags) {
 
 // A fail high: the bound and the refuting move go to the table and to the ordering memories.
 static int cutoff(Move m, int beta, int depth, bool quietStage) {
-    storeFailHigh(m, beta, depth);
-    current->bestMove = m;
+    storeCutoff(m, beta, depth);
     creditCutoff(m, quietStage);
     return beta;
 }
@@ -50,20 +50,12 @@ int searchZw(int beta, int depth, int flags) {
         pollInput(1);
     }
     int value;
-    if (flags & CheckDraw) {
-        if (prologueZw(beta, &value)) return value;
-    } else if (stopsAtLastPly(&value)) {
-        return value;
-    }
+    if (prologueFlags(beta, flags, &value)) return value;
 
     PositionState* node = current;
     HashHint hash = { Move(flags & HintMask), -MateScore, 0 };
     node->bestMove = hash.move;
-    if ((flags & ProbeHash) || depth > 24) {
-        int cut = probeCut(beta, depth, true, &hash);
-        if (cut == ProbeFailLow)  return beta - 1;
-        if (cut == ProbeFailHigh) return beta;
-    }
+    if (((flags & ProbeHash) || depth > 24) && probeEndsNode(beta, depth, true, &hash, &value)) return value;
     Move hm        = hash.move;
     int  hmValue   = hash.value;
     int  hmDepth   = hash.depth;
@@ -200,53 +192,15 @@ int searchZw(int beta, int depth, int flags) {
 // nothing is pruned. Without a legal evasion the node fails low.
 int searchEvasions(int beta, int depth, int flags) {
     int value;
-    if (flags & CheckDraw) {
-        if (prologueZw(beta, &value)) return value;
-    } else if (stopsAtLastPly(&value)) {
-        return value;
-    }
+    if (prologueFlags(beta, flags, &value)) return value;
 
     HashHint hash = { Move(flags & HintMask), -MateScore, 0 };
     current->bestMove = hash.move;
-    if (flags & ProbeHash) {
-        int cut = probeCut(beta, depth, true, &hash);
-        if (cut == ProbeFailLow)  return beta - 1;
-        if (cut == ProbeFailHigh) return beta;
-    }
+    if ((flags & ProbeHash) && probeEndsNode(beta, depth, true, &hash, &value)) return value;
     Move hm = hash.move;
     if (flags & NeedEval) refreshAttackMaps();
     if (kingCapturable()) return IllegalScore;
-
-    if (hm) {
-        if (!moveIsValid(hm)) {
-            current->bestMove = 0;
-        } else {
-            makeMove(hm);
-            int r = -child(1 - beta, depth, ChildFlags);
-            unmakeMove(hm);
-            if (r >= beta) {
-                storeFailHigh(hm, beta, depth);
-                return beta;
-            }
-        }
-    }
-
-    generateEvasions(current->moves);
-    for (ScoredMove* p = current->moves; *p; p++) {
-        Move m = Move(pickBest(p));
-        if (m == hm) continue;
-        makeMove(m);
-        int r = -child(1 - beta, depth, ChildFlags);
-        unmakeMove(m);
-        if (r >= beta) {
-            storeFailHigh(m, beta, depth);
-            current->bestMove = m;
-            return beta;
-        }
-    }
-
-    storeFailLow(beta, depth);
-    return beta - 1;
+    return searchEvasionMoves<child>(beta, depth, depth, hm);
 }
 
 int singularTest(int beta, int depth, Move excluded) {

@@ -18,7 +18,7 @@
 namespace {
 
 // Total nodes of "bench" at its default depth 5.
-constexpr uint64_t BenchSignature = 119378;
+constexpr uint64_t BenchSignature = 119287;
 
 // An engine program on the other end of two pipes.
 struct EngineProcess {

@@ -180,11 +180,18 @@ TEST_F(MovecheckTest, ExchangeTestOnHandCheckedCaptures) {
         { "4k3/8/8/4b3/3p4/2P2N2/8/4K3 w - - 0 1",      "f3d4", true },    // own pawn backs the knight
         { "3rk3/8/8/3n4/8/8/8/3RK3 w - - 0 1",          "d1d5", false },   // rook for knight
         { "3rk3/8/8/3n4/8/8/3R4/3RK3 w - - 0 1",        "d2d5", true },    // a second rook behind the first
+        { "3rk3/3r4/8/3n4/8/8/3R4/3RK3 w - - 0 1",      "d2d5", false },   // doubled rooks on both sides: no rook comes back
         { "4k3/8/8/2b5/3r4/8/8/3QK3 w - - 0 1",         "d1d4", false },   // queen takes a bishop-guarded rook
         { "3rk3/8/8/3p4/8/4N3/8/4K3 w - - 0 1",         "e3d5", false },
         { "3rk3/8/8/3p4/8/4N3/8/3RK3 w - - 0 1",        "e3d5", true },
         { "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1",          "e5d6", true },    // en passant is never tested
-        { "6rk/5q2/8/3b4/8/8/Q7/2KR4 w - - 0 1",        "d1d5", true },    // no rook joins along a diagonal
+        // Behind a queen, rooks and bishops alike join the exchange on whatever line the queen
+        // stood: the rook on g8 backs the queen on f7, the bishop on d8 the queen on d7.
+        { "6rk/5q2/8/3b4/8/8/Q7/2KR4 w - - 0 1",        "d1d5", false },
+        { "3bk3/3q4/8/8/R2n4/8/8/3QK3 w - - 0 1",       "a4d4", false },
+        { "3qk3/3r4/8/8/3p3R/8/1Q6/R3K3 w - - 0 1",     "h4d4", true },    // the own rook a1 backs the queen b2
+        // Behind a rook that joined on a diagonal, rooks and queens follow, not bishops.
+        { "2k5/6b1/5r2/4q3/3n3R/8/1Q6/R5K1 w - - 0 1",   "h4d4", true },
         { "3qk3/3r4/8/3b4/8/8/3Q4/3RK3 w - - 0 1",      "d2d5", false },   // rook and queen stacked behind
         { "4k3/8/8/3r4/4K3/8/8/8 w - - 0 1",            "e4d5", true },    // king takes an unguarded rook
         { "3rk3/8/8/3p4/4K3/8/8/8 w - - 0 1",           "e4d5", false },   // king takes a guarded pawn

@@ -200,6 +200,27 @@ TEST_F(MovegenTest, ChecksFindDiscoverersInFrontOfTheirSlider) {
     EXPECT_EQ(got[0].key, 110);
 }
 
+// Direct checks by a knight or a pawn capture are the one place where Black's bonus is White's
+// plus 5, not plus 4; the rotated-position test cannot see it because it compares moves only.
+TEST_F(MovegenTest, DirectLeaperCheckKeysOfBlackAreWhitesPlusFive) {
+    struct Case { const char* fen; const char* move; int key; };
+    const Case cases[] = {
+        { "4k3/3n4/4P3/3N4/8/8/8/4K3 w - - 0 1", "d5c7", 4 },
+        { "4k3/3n4/4P3/3N4/8/8/8/4K3 w - - 0 1", "e6d7", 4 * BlackKnight + 5 },
+        { "4k3/8/8/8/3n4/4p3/3N4/4K3 b - - 0 1", "d4c2", 9 },
+        { "4k3/8/8/8/3n4/4p3/3N4/4K3 b - - 0 1", "e3d2", 4 * WhiteKnight + 10 },
+        { "4k3/8/8/8/3n4/4pR2/3N4/4K3 b - - 0 1", "d4f3", 4 * WhiteRook + 9 },
+    };
+    ScoredMove list[MaxMoves];
+    for (const Case& c : cases) {
+        setUp(c.fen);
+        std::vector<Entry> got = entries(list, generateChecks(board.bitboards[current->turn ^ 1], list));
+        auto hit = std::find_if(got.begin(), got.end(), [&](const Entry& e) { return e.text == c.move; });
+        ASSERT_NE(hit, got.end()) << c.move << " in " << c.fen;
+        EXPECT_EQ(hit->key, c.key) << c.move << " in " << c.fen;
+    }
+}
+
 // Positions along random games from the varied starts, with castling rights dropped so that the
 // position can be rotated.
 std::vector<std::string> samplePositions(int perStart, uint64_t seed) {

@@ -156,6 +156,21 @@ TEST_F(RootTest, MultiPvPrintsEachLineBestFirst) {
     EXPECT_EQ(best[0].substr(9, 4), last[0].substr(last[0].find(" pv ") + 4, 4)) << out;
 }
 
+// A MultiPV search runs no single-line root search, so the score of an earlier search (of
+// another position, perhaps) must not reach its final "info nodes" line: that line shows
+// the score of the best line found.
+TEST_F(RootTest, MultiPvReportsItsBestLineScore) {
+    rootBestScore = 4321;
+    std::string out = run({ "position startpos", "setoption name MultiPV value 2", "go depth 3" });
+    std::vector<std::string> best = linesStartingWith(out, "info multipv 1 ");
+    std::vector<std::string> last = linesStartingWith(out, "info nodes ");
+    ASSERT_FALSE(best.empty()) << out;
+    ASSERT_EQ(last.size(), 1u) << out;
+    std::string bestScore = best.back().substr(best.back().find(" score cp ") + 10);
+    bestScore = bestScore.substr(0, bestScore.find(' '));
+    EXPECT_EQ(last[0].substr(last[0].find(" score cp ") + 10), bestScore) << out;
+}
+
 TEST_F(RootTest, ClockedSearchEndsOnItsOwn) {
     auto start = std::chrono::steady_clock::now();
     std::string out = run({ "position startpos", "go wtime 1500 btime 1500" });
