@@ -13,6 +13,10 @@
 // the clock, so that a finding replays the same way. The fuzz build also caps the Hash
 // option, and the reset gives every session the smallest table.
 //
+// Oracle. Besides the sanitizers and the asserts, the harness checks the engine whenever it
+// is idle between chunks: no search may be marked as running, and the root must be what its
+// board says, so that a search abandoned half-way or a broken position command shows.
+//
 // Inputs of odd length are evaluated with the portable bit count, so that both builds of
 // the evaluation are fuzzed.
 //
@@ -26,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "board/position.h"
+#include "board/setup.h"
 #include "eval/evaluate.h"
 #include "uci/control.h"
 #include "uci/loop.h"
@@ -72,6 +77,34 @@ bool largestChunkFits(const uint8_t* data, size_t size) {
         at += length;
     }
     return true;
+}
+
+// The root record's derived fields against a recomputation from the board, and the board's
+// bitboards against its squares.
+void checkIdleEngine() {
+    if (searching || searchReturnArmed || benchmarkRunning || current != StateStack) abort();
+    const PositionState& root = StateStack[0];
+    static PositionState fresh;
+    fresh = root;
+    recomputeState(fresh);
+    if (fresh.key != root.key || fresh.pawnKey != root.pawnKey || fresh.materialIndex != root.materialIndex
+        || fresh.psqScore != root.psqScore)
+        abort();
+    const Bitboard occupied = occupancy();
+    for (int s = 0; s < 64; s++) {
+        int piece = board.squares[s];
+        if (!piece) {
+            if (occupied & squareBit(s)) abort();
+            continue;
+        }
+        if (!(board.bitboards[piece] & board.bitboards[piece & 1] & squareBit(s))) abort();
+        if (piece >= WhiteLightBishop && piece <= BlackQueen && fresh.attacks[s] != root.attacks[s]) abort();
+    }
+    int pieces = 0;
+    for (int p = WhitePawn; p <= BlackKing; p++) pieces += popcountSoft(board.bitboards[p]);
+    if (pieces != popcountSoft(occupied)) abort();
+    if (gamePly < 0 || gamePly >= KeyHistorySize || KeyHistory[gamePly] != root.key) abort();
+    if (root.fifty > RootFiftyCap) abort();
 }
 
 }  // namespace
@@ -122,6 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             at += length;
             if (last) break;
             while (inputPending()) processLine();
+            checkIdleEngine();
         }
         closeWriter();
         for (;;) processLine();   // only the end of input leaves this
