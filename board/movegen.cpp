@@ -268,10 +268,12 @@ static ScoredMove* checks(Bitboard targets, ScoredMove* out) {
     const Bitboard bishops = board.bitboards[WhiteLightBishop + Us] | board.bitboards[WhiteDarkBishop + Us];
     const Bitboard rooks   = board.bitboards[WhiteRook + Us];
     const Bitboard queens  = board.bitboards[WhiteQueen + Us];
+    // The king's lines serve both the discovered and the direct checks; the occupancy is the same.
+    const Bitboard kingDiagonals = bishopAttacks(ksq, occ), kingLines = rookAttacks(ksq, occ);
     Bitboard discoverers = 0;
 
     // Discovered checks along diagonals: pawns, knights and rooks in front of an own bishop or queen.
-    for (Bitboard b = bishopAttacks(ksq, occ) & (pawns | rooks | knights); b; ) {
+    for (Bitboard b = kingDiagonals & (pawns | rooks | knights); b; ) {
         int s = popLsb(b);
         if (!sliderBehind(bishops | queens, ksq, s)) continue;
         discoverers |= squareBit(s);
@@ -288,7 +290,7 @@ static ScoredMove* checks(Bitboard targets, ScoredMove* out) {
 
     // Discovered checks along ranks and files: pawns, knights and bishops in front of a rook or queen.
     // A pawn on the king's file keeps blocking when it pushes.
-    for (Bitboard b = rookAttacks(ksq, occ) & (pawns | bishops | knights); b; ) {
+    for (Bitboard b = kingLines & (pawns | bishops | knights); b; ) {
         int s = popLsb(b);
         if (!sliderBehind(rooks | queens, ksq, s)) continue;
         discoverers |= squareBit(s);
@@ -319,12 +321,12 @@ static ScoredMove* checks(Bitboard targets, ScoredMove* out) {
     }
     const Bitboard kingColourBishops =
         board.bitboards[((fileOf(ksq) + rankOf(ksq)) & 1 ? WhiteLightBishop : WhiteDarkBishop) + Us];
-    const Bitboard diagonalChecks = bishopAttacks(ksq, occ) & safe;
+    const Bitboard diagonalChecks = kingDiagonals & safe;
     for (Bitboard b = (kingColourBishops | queens) & ~discoverers; b; ) {
         int from = popLsb(b);
         out = emitAll(out, from, st->attacks[from] & diagonalChecks, sliderBonus(board.squares[from]) + Bonus);
     }
-    const Bitboard straightChecks = rookAttacks(ksq, occ) & safe;
+    const Bitboard straightChecks = kingLines & safe;
     for (Bitboard b = (rooks | queens) & ~discoverers; b; ) {
         int from = popLsb(b);
         out = emitAll(out, from, st->attacks[from] & straightChecks, sliderBonus(board.squares[from]) + Bonus);
