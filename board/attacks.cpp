@@ -176,12 +176,14 @@ static void initSliderBlocks() {
     int offset = 0;
     for (int s = 0; s < 64; s++) {
         BishopShift[s]  = 64 - popcountSoft(BishopMask[s]);
+        assert(BishopShift[s] >= 32);   // magicIndex reads the high word only
         BishopOffset[s] = offset;
         fillBlock(s, BishopMask[s], BishopMagic[s], BishopShift[s], offset, false);
         offset += 1 << (64 - BishopShift[s]);
     }
     for (int s = 0; s < 64; s++) {
         RookShift[s]  = 64 - popcountSoft(RookMask[s]);
+        assert(RookShift[s] >= 32);
         RookOffset[s] = offset;
         fillBlock(s, RookMask[s], RookMagic[s], RookShift[s], offset, true);
         offset += 1 << (64 - RookShift[s]);

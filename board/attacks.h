@@ -19,11 +19,20 @@ Bitboard slowBishopAttacks(int s, Bitboard occupancy);   // ray walk; only for f
 Bitboard slowRookAttacks(int s, Bitboard occupancy);     // ray walk; only for filling and checking the tables
 bool     squareAttacked(int sq, int byColour);         // some piece of byColour attacks sq on the current board
 
+// The index of a magic product: its top 64 - shift bits. A mask has at most 12 bits, so
+// the shift is at least 52 and the index lies in the high word; a 32-bit target shifts
+// that word alone instead of the whole 64-bit product.
+#if defined(__i386__)
+inline uint32_t magicIndex(Bitboard product, int shift) { return uint32_t(product >> 32) >> (shift - 32); }
+#else
+inline Bitboard magicIndex(Bitboard product, int shift) { return product >> shift; }
+#endif
+
 // Attack sets include the first blocker in each direction, whatever its colour.
 inline Bitboard bishopAttacks(int s, Bitboard occ) {
-    return SliderAttacks[BishopOffset[s] + (((occ & BishopMask[s]) * BishopMagic[s]) >> BishopShift[s])];
+    return SliderAttacks[BishopOffset[s] + magicIndex((occ & BishopMask[s]) * BishopMagic[s], BishopShift[s])];
 }
 inline Bitboard rookAttacks(int s, Bitboard occ) {
-    return SliderAttacks[RookOffset[s] + (((occ & RookMask[s]) * RookMagic[s]) >> RookShift[s])];
+    return SliderAttacks[RookOffset[s] + magicIndex((occ & RookMask[s]) * RookMagic[s], RookShift[s])];
 }
 inline Bitboard queenAttacks(int s, Bitboard occ) { return bishopAttacks(s, occ) | rookAttacks(s, occ); }

@@ -120,16 +120,16 @@ struct SideTerms {
 // Mobility, outposts, rook files and the attack on the enemy king for colour Us.
 template <int Us, bool Hw>
 EVAL_INLINE void evaluatePieces(const PawnEntry* pe, Bitboard ownPawnAttacks, Bitboard enemyPawnAttacks,
-                                SideTerms& out) {
+                                const int kings[2], SideTerms& out) {
     constexpr int Them = Us ^ 1;
     const Bitboard own        = board.bitboards[Us];
-    const int      theirKing  = kingSquare(Them);
+    const int      theirKing  = kings[Them];
     const Bitboard zone       = KingAttacks[theirKing];
     const Bitboard mobility   = ~own & ~enemyPawnAttacks;
     const int      ownFiles   = Us == White ? pe->whitePawnFiles : pe->blackPawnFiles;
     const int      theirFiles = Us == White ? pe->blackPawnFiles : pe->whitePawnFiles;
 
-    Bitboard map    = KingAttacks[kingSquare(Us)] | ownPawnAttacks;
+    Bitboard map    = KingAttacks[kings[Us]] | ownPawnAttacks;
     uint32_t sum    = 0;
     int      count  = (ownPawnAttacks & zone) != 0;
     int      weight = 0;
@@ -185,7 +185,7 @@ EVAL_INLINE void evaluatePieces(const PawnEntry* pe, Bitboard ownPawnAttacks, Bi
         int divisor = 120 - 20 * (Us == White ? favor : -favor);
         kingAttack += danger * (weight + 80) / divisor;
     }
-    kingAttack += KingAttackScale[count] * weight / 16;
+    kingAttack += int(unsigned(KingAttackScale[count] * weight) / 16);   // both factors are non-negative
 
     out.pieces     = sum;
     out.kingAttack = kingAttack;
@@ -195,14 +195,15 @@ EVAL_INLINE void evaluatePieces(const PawnEntry* pe, Bitboard ownPawnAttacks, Bi
 
 // Passed pawns of colour Us, from its own point of view; adds their squares to passers.
 template <int Us>
-EVAL_INLINE uint32_t evaluatePassers(int passedFiles, Bitboard ownMap, Bitboard theirMap, Bitboard& passers) {
+EVAL_INLINE uint32_t evaluatePassers(int passedFiles, Bitboard ownMap, Bitboard theirMap, const int kings[2],
+                                     Bitboard& passers) {
     constexpr int Them = Us ^ 1;
     const Bitboard ownPawns    = board.bitboards[WhitePawn + Us];
     const Bitboard own         = board.bitboards[Us];
     const Bitboard their       = board.bitboards[Them];
     const Bitboard theirPieces = their & ~board.bitboards[WhiteKing + Them] & ~board.bitboards[WhitePawn + Them];
-    const int      ownKing     = kingSquare(Us);
-    const int      theirKing   = kingSquare(Them);
+    const int      ownKing     = kings[Us];
+    const int      theirKing   = kings[Them];
 
     uint32_t sum = 0;
     for (Bitboard files = Bitboard(passedFiles); files; ) {
@@ -265,15 +266,17 @@ EVAL_INLINE void evaluateBody(EvalTrace* trace) {
     const PawnEntry* pe = pawnEntry;
     uint32_t sum = uint32_t(st->psqScore) + uint32_t(pe->score);
 
+    // Both king squares are read by the piece and passer terms of either colour.
+    const int kings[2] = { kingSquare(White), kingSquare(Black) };
     SideTerms w, b;
-    evaluatePieces<White, Hw>(pe, st->whitePawnAttacks, st->blackPawnAttacks, w);
-    evaluatePieces<Black, Hw>(pe, st->blackPawnAttacks, st->whitePawnAttacks, b);
+    evaluatePieces<White, Hw>(pe, st->whitePawnAttacks, st->blackPawnAttacks, kings, w);
+    evaluatePieces<Black, Hw>(pe, st->blackPawnAttacks, st->whitePawnAttacks, kings, b);
     sum += w.pieces + uint32_t(w.kingAttack) - b.pieces - uint32_t(b.kingAttack);
 
     // The passers read both complete attack maps.
     Bitboard passers = 0;
-    uint32_t passerSum = evaluatePassers<White>(pe->whitePassedFiles, w.attacks, b.attacks, passers)
-                       - evaluatePassers<Black>(pe->blackPassedFiles, b.attacks, w.attacks, passers);
+    uint32_t passerSum = evaluatePassers<White>(pe->whitePassedFiles, w.attacks, b.attacks, kings, passers)
+                       - evaluatePassers<Black>(pe->blackPassedFiles, b.attacks, w.attacks, kings, passers);
     st->passers = passers;
     sum += passerSum;
 

@@ -10,6 +10,8 @@
 
 static Bitboard captureTargets(int threshold);
 static inline bool isCapture(Move m);
+template <int (*ZwChild)(int, int, int)>
+static inline __attribute__((always_inline)) int pvChild(int count, int alpha, int beta, int depth);
 
 // The enemy pieces worth capturing when the static score lies below threshold: a capture that
 // cannot lift the score near enough is not even generated. Checking captures of the pieces left
@@ -31,6 +33,17 @@ static Bitboard captureTargets(int threshold) {
 
 // Only the destination tells a capture (en passant lands on an empty square and does not count).
 static inline bool isCapture(Move m) { return board.squares[moveTo(m)] != Empty; }
+
+// A move of the quiescence PV, made already, the count-th searched: the first gets the full
+// window, a later one a zero-window try with ZwChild first (quiesceInCheck after a check, since
+// the child is then in check) and the full window only when that beats alpha.
+template <int (*ZwChild)(int, int, int)>
+static inline __attribute__((always_inline)) int pvChild(int count, int alpha, int beta, int depth) {
+    if (count == 1) return -quiescePv(-beta, -alpha, depth);
+    int r = -ZwChild(-alpha, depth, ChildFlags);
+    if (r > alpha) r = -quiescePv(-beta, -alpha, depth);
+    return r;
+}
 
 // Zero-window quiescence. Stand pat first: a side that is not in check can always decline to
 // capture, so a static score near beta is a fail high. Then captures that do not lose material,
@@ -200,13 +213,7 @@ int quiescePv(int alpha, int beta, int depth) {
         if (m == hm) continue;
         makeMove(m);
         count++;
-        int r;
-        if (count == 1) {
-            r = -quiescePv(-beta, -alpha, childDepth);
-        } else {
-            r = -quiesce(-alpha, childDepth, ChildFlags);
-            if (r > alpha) r = -quiescePv(-beta, -alpha, childDepth);
-        }
+        int r = pvChild<quiesce>(count, alpha, beta, childDepth);
         unmakeMove(m);
         if (r > alpha) {
             alpha             = r;
@@ -233,13 +240,7 @@ int quiescePv(int alpha, int beta, int depth) {
                 continue;
             }
             count++;
-            int r;
-            if (count == 1) {
-                r = -quiescePv(-beta, -alpha, childDepth);
-            } else {
-                r = -quiesceInCheck(-alpha, childDepth, ChildFlags);
-                if (r > alpha) r = -quiescePv(-beta, -alpha, childDepth);
-            }
+            int r = pvChild<quiesceInCheck>(count, alpha, beta, childDepth);
             unmakeMove(m);
             if (r > alpha) {
                 alpha             = r;

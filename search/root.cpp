@@ -37,6 +37,7 @@ static void clearPlies();
 static void announceMove(Move move, int number);
 static void sortRootList(ScoredMove* list);
 static bool isSearchMove(Move move);
+static void insertLine(int slot, ScoredMove entry, int score);
 
 static unsigned   orderKey(ScoredMove entry)  { return uint32_t(entry) >> 16; }
 static int        entryScore(ScoredMove entry) { return int16_t(uint32_t(entry) >> 16); }
@@ -244,6 +245,16 @@ int searchRoot(int alpha, int beta, int depth) {
     return alpha;
 }
 
+// Sorts entry, the line just searched with that score, into the best-first MultiPvList: slot is
+// free and the slots before it are sorted. The best line becomes the root's result.
+static void insertLine(int slot, ScoredMove entry, int score) {
+    int j = slot;
+    for (; j > 0 && entryScore(MultiPvList[j - 1]) < score; j--) MultiPvList[j] = MultiPvList[j - 1];
+    MultiPvList[j] = entry;
+    rootBestMove  = Move(MultiPvList[0]);
+    rootBestScore = entryScore(MultiPvList[0]);
+}
+
 // MultiPV: the first multiPv entries of MultiPvList are searched with the full window and
 // kept sorted best first; every later move must beat the weakest of them (theta) in a
 // zero-window search before it earns an exact score and a place among them.
@@ -263,12 +274,7 @@ int searchRootMulti(int depth) {
         makeMove(move);
         int score = -searchPv(-MateScore, MateScore, childDepth);
         unmakeMove(move);
-        ScoredMove entry = withScore(move, score);
-        int j = i;
-        for (; j > 0 && entryScore(MultiPvList[j - 1]) < score; j--) MultiPvList[j] = MultiPvList[j - 1];
-        MultiPvList[j] = entry;
-        rootBestMove  = Move(MultiPvList[0]);
-        rootBestScore = entryScore(MultiPvList[0]);
+        insertLine(i, withScore(move, score), score);
         printMultiPv(iteration, i);
     }
     if (i < lines) return entryScore(MultiPvList[0]);
@@ -288,11 +294,7 @@ int searchRootMulti(int depth) {
         if (score > theta) {
             // The weakest line drops out to place lines; the new one is sorted in.
             for (int j = i; j > lines - 1; j--) MultiPvList[j] = MultiPvList[j - 1];
-            int j = lines - 1;
-            for (; j > 0 && entryScore(MultiPvList[j - 1]) < score; j--) MultiPvList[j] = MultiPvList[j - 1];
-            MultiPvList[j] = entry;
-            rootBestMove  = Move(MultiPvList[0]);
-            rootBestScore = entryScore(MultiPvList[0]);
+            insertLine(lines - 1, entry, score);
             theta = entryScore(MultiPvList[lines - 1]);
             printMultiPv(iteration, i);
         }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include "board/attacks.h"
 #include "eval/material.h"
+#include "tests/fresh_state.h"
 #include "tests/legal_moves.h"
 #include "uci/loop.h"
 
@@ -45,16 +46,8 @@ struct Tally {
 // Compares the current record with a computation from the bare board. last is the move that led
 // here (0 after a null move); at a position set up from a FEN the e.p. square is the FEN's own.
 void expectFresh(Move last, Tally& tally, const std::string& where, bool fromFen = false) {
-    static PositionState fresh;
-    fresh.turn = current->turn;
-    fresh.castleRights = current->castleRights;
-    fresh.epSquare = current->epSquare;
-    recomputeState(fresh);
-    ASSERT_EQ(current->key, fresh.key) << where;
-    ASSERT_EQ(current->pawnKey, fresh.pawnKey) << where;
-    ASSERT_EQ(current->materialIndex, fresh.materialIndex) << where;
-    ASSERT_EQ(current->psqScore, fresh.psqScore) << where;
-    ASSERT_EQ(KeyHistory[gamePly], current->key) << where;
+    const PositionState& fresh = freshState();
+    ASSERT_TRUE(sameIncrementalFields(fresh)) << where;
     ASSERT_EQ(current->castleRights & ~homeRights(), 0) << where;
     if (!fromFen) {
         ASSERT_EQ(current->epSquare, expectedEpSquare(last)) << where;

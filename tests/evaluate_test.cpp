@@ -6,6 +6,7 @@
 #include "board/makemove.h"
 #include "eval/pawns.h"
 #include "eval_positions.h"
+#include "mirror_checks.h"
 #include "uci/loop.h"
 
 namespace {
@@ -148,20 +149,8 @@ TEST_F(EvaluateTest, StoredResultsAreReusedUntilTheKeyChanges) {
 
 TEST_F(EvaluateTest, MirroredPositionsAgree) {
     int failures = 0;
-    for (const char* fen : EvalFens) {
-        std::string why = checkMirror(fen);
-        EXPECT_EQ(why, "") << fen;
-        failures += !why.empty();
-    }
-    uint64_t state = 12345;
-    for (int n = 0; n < 20000 && failures < 10; ) {
-        std::string fen = randomFen(state);
-        if (!setupFromFen(fen.c_str())) continue;
-        n++;
-        std::string why = checkMirror(fen);
-        EXPECT_EQ(why, "") << fen;
-        failures += !why.empty();
-    }
+    for (const char* fen : EvalFens) failures += expectMirror(fen);
+    expectRandomMirrors(12345, 20000, failures);
 }
 
 // A pawn entry of another structure with the same 32-bit key may name passed files

@@ -6,6 +6,7 @@
 #include "board/makemove.h"
 #include "board/setup.h"
 #include "eval/material.h"
+#include "tests/fresh_state.h"
 #include "uci/loop.h"
 
 namespace {
@@ -18,16 +19,8 @@ struct MakeMoveTest : ::testing::Test {
 // The current record's derived fields must be what a set-up from scratch gives, and the
 // board's bitboards must agree with its squares.
 void expectConsistent(const char* what) {
-    static PositionState fresh;
-    fresh.turn         = current->turn;
-    fresh.castleRights = current->castleRights;
-    fresh.epSquare     = current->epSquare;
-    recomputeState(fresh);
-    EXPECT_EQ(current->key, fresh.key) << what;
-    EXPECT_EQ(current->pawnKey, fresh.pawnKey) << what;
-    EXPECT_EQ(current->materialIndex, fresh.materialIndex) << what;
-    EXPECT_EQ(current->psqScore, fresh.psqScore) << what;
-    EXPECT_EQ(KeyHistory[gamePly], current->key) << what;
+    const PositionState& fresh = freshState();
+    EXPECT_TRUE(sameIncrementalFields(fresh)) << what;
     Bitboard sides[2] = { 0, 0 };
     for (int s = 0; s < 64; s++) {
         int p = board.squares[s];

@@ -5,6 +5,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval_positions.h"
+#include "mirror_checks.h"
 #include "uci/loop.h"
 
 namespace {
@@ -74,16 +75,7 @@ void checkAll(const std::vector<Visited>& seen) {
 }
 
 TEST_F(EvaluateMirror, RandomBoards) {
-    uint64_t state = 20240601;
-    int failures = 0;
-    for (int n = 0; n < 1000000 && failures < 10; ) {
-        std::string fen = randomFen(state);
-        if (!setupFromFen(fen.c_str())) continue;
-        n++;
-        std::string why = checkMirror(fen);
-        EXPECT_EQ(why, "") << fen;
-        failures += !why.empty();
-    }
+    expectRandomMirrors(20240601, 1000000, 0);
 }
 
 TEST_F(EvaluateMirror, RandomGames) {
