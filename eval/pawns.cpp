@@ -92,6 +92,9 @@ static PackedScore evaluateSide(KingShelter kings[2], uint8_t& pawnFiles, uint8_
     KingShelter& ownKing = kings[Us];
     KingShelter& oppKing = kings[Them];
     PackedScore score = 0;
+    // The file sets are gathered here and stored once: byte stores through the caller's
+    // references may alias anything, which would force every other term back to memory.
+    uint8_t files = 0, passed = 0;
 
     for (Bitboard b = own; b; ) {
         int s = popLsb(b);
@@ -100,7 +103,7 @@ static PackedScore evaluateSide(KingShelter kings[2], uint8_t& pawnFiles, uint8_
         assert(r >= 1 && r <= 6);
         int stop = s + Up;
 
-        pawnFiles |= uint8_t(1 << f);
+        files |= uint8_t(1 << f);
 
         if (!(AdjacentFiles[s] & own)) score -= IsolatedPenalty[r];
 
@@ -130,7 +133,7 @@ static PackedScore evaluateSide(KingShelter kings[2], uint8_t& pawnFiles, uint8_
             score += PassedBonus[r];
             score += oppDist * PasserOppKingWeight[r] - ownDist * PasserOwnKingWeight[r];
             if (defended) score += PasserProtectedBonus[r];
-            passedFiles |= uint8_t(1 << f);
+            passed |= uint8_t(1 << f);
         }
 
         if (!defended) {
@@ -154,6 +157,8 @@ static PackedScore evaluateSide(KingShelter kings[2], uint8_t& pawnFiles, uint8_
             }
         }
     }
+    pawnFiles   = files;
+    passedFiles = passed;
     return score;
 }
 

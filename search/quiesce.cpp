@@ -49,16 +49,9 @@ static inline __attribute__((always_inline)) int pvChild(int count, int alpha, i
 // capture, so a static score near beta is a fail high. Then captures that do not lose material,
 // checks near the horizon and, high above it, a few quiet moves when nothing else was tried.
 int quiesce(int beta, int depth, int flags) {
-    int value;
-    if (prologueFlags(beta, flags, &value)) return value;
-
-    Move hm = Move(flags & HintMask);
-    current->bestMove = hm;
-    if (flags & ProbeHash) {
-        HashHint hint = { hm, -MateScore, 0 };
-        if (probeEndsNode(beta, depth, false, &hint, &value)) return value;
-        hm = hint.move;
-    }
+    int  value;
+    Move hm;
+    if (enterNodeZw(beta, depth, flags, false, &hm, &value)) return value;
     if (flags & NeedEval) evaluate();
     if (kingCapturable()) return IllegalScore;
     if (sideInCheck()) return quiesceInCheck(beta, depth, hm);
@@ -138,16 +131,9 @@ int quiesce(int beta, int depth, int flags) {
 // Zero-window quiescence in check: every evasion, no stand pat. Without a legal evasion the node
 // simply fails low; the mate score comes from the prologues of the full-window searches above.
 int quiesceInCheck(int beta, int depth, int flags) {
-    int value;
-    if (prologueFlags(beta, flags, &value)) return value;
-
-    Move hm = Move(flags & HintMask);
-    current->bestMove = hm;
-    if (flags & ProbeHash) {
-        HashHint hint = { hm, -MateScore, 0 };
-        if (probeEndsNode(beta, depth, false, &hint, &value)) return value;
-        hm = hint.move;
-    }
+    int  value;
+    Move hm;
+    if (enterNodeZw(beta, depth, flags, false, &hm, &value)) return value;
     if (flags & NeedEval) refreshAttackMaps();
     if (kingCapturable()) return IllegalScore;
 

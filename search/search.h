@@ -112,6 +112,22 @@ inline bool probeEndsNode(int beta, int depth, bool refresh, HashHint* hint, int
     return false;
 }
 
+// The entry of a zero-window node that needs no more of the hash than its move: the prologue
+// its flags ask for, then the hint from the flags as *hm and current->bestMove and, with
+// ProbeHash, a probe whose bounds may end the node and whose move replaces the hint. True when
+// the node ends with *value.
+inline bool enterNodeZw(int beta, int depth, int flags, bool refresh, Move* hm, int* value) {
+    if (prologueFlags(beta, flags, value)) return true;
+    *hm = Move(flags & HintMask);
+    current->bestMove = *hm;
+    if (flags & ProbeHash) {
+        HashHint hint = { *hm, -MateScore, 0 };
+        if (probeEndsNode(beta, depth, refresh, &hint, value)) return true;
+        *hm = hint.move;
+    }
+    return false;
+}
+
 // The bounds of a zero-window node. Callers may ask about a beta beyond every score (the root
 // list's easy-move test without a hash move asks about 151 + MateScore, the PV search's deepening
 // tries about alpha - 80 near a mate); the table holds 16-bit bounds, so the bound is moved to the

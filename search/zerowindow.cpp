@@ -191,13 +191,9 @@ int searchZw(int beta, int depth, int flags) {
 // In check every evasion is searched at the node's own depth (the check extends the line) and
 // nothing is pruned. Without a legal evasion the node fails low.
 int searchEvasions(int beta, int depth, int flags) {
-    int value;
-    if (prologueFlags(beta, flags, &value)) return value;
-
-    HashHint hash = { Move(flags & HintMask), -MateScore, 0 };
-    current->bestMove = hash.move;
-    if ((flags & ProbeHash) && probeEndsNode(beta, depth, true, &hash, &value)) return value;
-    Move hm = hash.move;
+    int  value;
+    Move hm;
+    if (enterNodeZw(beta, depth, flags, true, &hm, &value)) return value;
     if (flags & NeedEval) refreshAttackMaps();
     if (kingCapturable()) return IllegalScore;
     return searchEvasionMoves<child>(beta, depth, depth, hm);
