@@ -15,6 +15,7 @@ Bitboard KnightReach2[64];
 Bitboard Between[64][64], Line[64][64];
 int32_t  BishopShift[64], RookShift[64], BishopOffset[64], RookOffset[64];
 Bitboard SliderAttacks[SliderAttacksSize];
+MagicEntry BishopMagics[64], RookMagics[64];
 
 // Multipliers found offline by a sparse random search (fixed seed), keeping only those
 // that send every occupancy subset of a square's mask to its own entry: each block is a
@@ -189,6 +190,10 @@ static void initSliderBlocks() {
         offset += 1 << (64 - RookShift[s]);
     }
     assert(offset == SliderAttacksSize);
+    for (int s = 0; s < 64; s++) {
+        BishopMagics[s] = { BishopMask[s], BishopMagic[s], SliderAttacks + BishopOffset[s], BishopShift[s] };
+        RookMagics[s]   = { RookMask[s],   RookMagic[s],   SliderAttacks + RookOffset[s],   RookShift[s] };
+    }
 }
 
 // Every subset of the mask, in the order of the binary counter over its squares taken

@@ -14,6 +14,16 @@ extern const Bitboard BishopMagic[64], RookMagic[64];
 extern int32_t  BishopShift[64], RookShift[64], BishopOffset[64], RookOffset[64];
 extern Bitboard SliderAttacks[SliderAttacksSize];
 
+// The four numbers of one square's magic lookup side by side, so that a lookup reads one
+// record instead of four tables. Filled by initTables from the tables above.
+struct MagicEntry {
+    Bitboard        mask;
+    Bitboard        magic;
+    const Bitboard* attacks;   // the square's block of SliderAttacks
+    int32_t         shift;
+};
+extern MagicEntry BishopMagics[64], RookMagics[64];
+
 void     initTables();                                // all geometry and magic tables, then the evaluation and FEN tables
 Bitboard slowBishopAttacks(int s, Bitboard occupancy);   // ray walk; only for filling and checking the tables
 Bitboard slowRookAttacks(int s, Bitboard occupancy);     // ray walk; only for filling and checking the tables
@@ -30,9 +40,11 @@ inline Bitboard magicIndex(Bitboard product, int shift) { return product >> shif
 
 // Attack sets include the first blocker in each direction, whatever its colour.
 inline Bitboard bishopAttacks(int s, Bitboard occ) {
-    return SliderAttacks[BishopOffset[s] + magicIndex((occ & BishopMask[s]) * BishopMagic[s], BishopShift[s])];
+    const MagicEntry& m = BishopMagics[s];
+    return m.attacks[magicIndex((occ & m.mask) * m.magic, m.shift)];
 }
 inline Bitboard rookAttacks(int s, Bitboard occ) {
-    return SliderAttacks[RookOffset[s] + magicIndex((occ & RookMask[s]) * RookMagic[s], RookShift[s])];
+    const MagicEntry& m = RookMagics[s];
+    return m.attacks[magicIndex((occ & m.mask) * m.magic, m.shift)];
 }
 inline Bitboard queenAttacks(int s, Bitboard occ) { return bishopAttacks(s, occ) | rookAttacks(s, occ); }
