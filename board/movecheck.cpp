@@ -106,17 +106,15 @@ bool givesCheck(Move move) {
 // The least valuable attacker of the colour in the set, knights before bishops and so on, lowest
 // square first among equals; pawns only when asked. -1 when there is none.
 static int leastValuable(Bitboard attackers, int colour, bool withPawns) {
+    // Each kind's set is read only when every cheaper kind is absent: the first hit ends it.
     const Bitboard* bb = board.bitboards;
-    const Bitboard byValue[5] = {
-        withPawns ? bb[WhitePawn + colour] : 0,
-        bb[WhiteKnight + colour],
-        bb[WhiteLightBishop + colour] | bb[WhiteDarkBishop + colour],
-        bb[WhiteRook + colour],
-        bb[WhiteQueen + colour],
-    };
-    for (Bitboard kind : byValue)
-        if (attackers & kind) return lsb(attackers & kind);
-    if (attackers & bb[WhiteKing + colour]) return lsb(attackers & bb[WhiteKing + colour]);
+    Bitboard b;
+    if (withPawns && (b = attackers & bb[WhitePawn + colour]))                                return lsb(b);
+    if ((b = attackers & bb[WhiteKnight + colour]))                                           return lsb(b);
+    if ((b = attackers & (bb[WhiteLightBishop + colour] | bb[WhiteDarkBishop + colour])))     return lsb(b);
+    if ((b = attackers & bb[WhiteRook + colour]))                                             return lsb(b);
+    if ((b = attackers & bb[WhiteQueen + colour]))                                            return lsb(b);
+    if ((b = attackers & bb[WhiteKing + colour]))                                             return lsb(b);
     return -1;
 }
 
