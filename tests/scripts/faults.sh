@@ -99,6 +99,18 @@ faults_of() {
     expect "Positions parsed" 120
     finish
 
+    # --- A line that arrives in pieces while a search runs: the search waits for its end.
+    start "a line in pieces during a search"
+    send "go infinite"
+    expect "info depth"
+    printf 'isre' >&"$in"
+    sleep 0.5
+    printf 'ady\n' >&"$in"
+    expect "readyok"
+    send "stop"
+    expect "bestmove"
+    finish
+
     # --- The GUI goes away during a search: both pipes close.
     start "both pipes closed during a search"
     send "go infinite"
