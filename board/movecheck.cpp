@@ -105,7 +105,7 @@ bool givesCheck(Move move) {
 
 // The least valuable attacker of the colour in the set, knights before bishops and so on, lowest
 // square first among equals; pawns only when asked. -1 when there is none.
-static int leastValuable(Bitboard attackers, int colour, bool withPawns) {
+static inline __attribute__((always_inline)) int leastValuable(Bitboard attackers, int colour, bool withPawns) {
     // Each kind's set is read only when every cheaper kind is absent: the first hit ends it.
     const Bitboard* bb = board.bitboards;
     Bitboard b;
