@@ -1,0 +1,60 @@
+// tests/benchmarks/makemove_bench.cpp: make/unmake pairs per second over a fixed position set
+#include <benchmark/benchmark.h>
+#include <vector>
+#include "../eval_positions.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "uci/loop.h"
+
+namespace {
+
+constexpr int PositionCount = sizeof EvalFens / sizeof EvalFens[0];
+
+Board                  Boards[PositionCount];
+PositionState          States[PositionCount];
+std::vector<Move>      Moves[PositionCount];
+
+// Every capture and quiet move of each position, generated once under its own attack maps.
+void loadPositions() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    initEngine();
+    for (int i = 0; i < PositionCount; i++) {
+        setupFromFen(EvalFens[i]);
+        current = StateStack;
+        refreshAttackMaps();
+        ScoredMove* end = generateCaptures(board.bitboards[current->turn ^ 1], current->moves);
+        generateQuiets(end);
+        for (ScoredMove* m = current->moves; *m; m++) Moves[i].push_back(Move(*m));
+        Boards[i] = board;
+        States[i] = StateStack[0];
+    }
+}
+
+// Makes and unmakes every move of one position after another. Each switch of position
+// copies the board and the root record back, a small share of a position's pairs.
+void makeUnmake(benchmark::State& state) {
+    loadPositions();
+    const int ply = gamePly;
+    int64_t pairs = 0;
+    int i = 0;
+    for (auto _ : state) {
+        board         = Boards[i];
+        StateStack[0] = States[i];
+        current       = StateStack;
+        for (Move m : Moves[i]) {
+            makeMove(m);
+            benchmark::DoNotOptimize(current->key);
+            unmakeMove(m);
+        }
+        pairs += int64_t(Moves[i].size());
+        if (++i == PositionCount) i = 0;
+    }
+    gamePly = ply;
+    state.SetItemsProcessed(pairs);
+}
+
+BENCHMARK(makeUnmake);
+
+}  // namespace
