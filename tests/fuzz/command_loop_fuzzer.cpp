@@ -8,7 +8,7 @@
 // its polls, while a search whose chunk is used up runs to its own end, as one that a GUI
 // leaves alone. The end of input follows the last chunk.
 //
-// Budget. A search may spend SearchNodeBudget nodes and a session SessionPollBudget polls;
+// Budget. A search may spend searchNodeBudget nodes and a session SessionPollBudget polls;
 // past either, the poll hook raises stopRequested as a GUI's "stop" would. Node counts, not
 // the clock, so that a finding replays the same way. The fuzz build also caps the Hash
 // option, and the reset gives every session the smallest table.
@@ -20,7 +20,8 @@
 // Inputs of odd length are evaluated with the portable bit count, so that both builds of
 // the evaluation are fuzzed.
 //
-// Set VESK_FUZZ_OUTPUT=1 to see what the engine prints while replaying an input.
+// Set VESK_FUZZ_OUTPUT=1 to see what the engine prints while replaying an input, and
+// VESK_FUZZ_NODES to change the node budget (deeper searches, fewer inputs a second).
 #include <fcntl.h>
 #include <unistd.h>
 #include <csetjmp>
@@ -39,8 +40,8 @@
 
 namespace {
 
-constexpr uint64_t SearchNodeBudget  = 16000;
-constexpr int      SessionPollBudget = 400;
+constexpr int SessionPollBudget = 400;
+uint64_t      searchNodeBudget  = 16000;
 
 jmp_buf sessionEnd;
 int     writer = -1;      // the GUI's end of the pipe; -1 once the input has ended
@@ -113,13 +114,14 @@ void checkIdleEngine() {
 void endProgram(int) { longjmp(sessionEnd, 1); }
 
 void fuzzPollHook() {
-    if (nodes > SearchNodeBudget || ++sessionPolls > SessionPollBudget) stopRequested = 1;
+    if (nodes > searchNodeBudget || ++sessionPolls > SessionPollBudget) stopRequested = 1;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     initEngine();
     // A closed pipe must show as a failed write, never as a signal.
     signal(SIGPIPE, SIG_IGN);
+    if (const char* budget = getenv("VESK_FUZZ_NODES")) searchNodeBudget = strtoull(budget, nullptr, 10);
     const char* show = getenv("VESK_FUZZ_OUTPUT");
     if (!show || *show != '1') {
         int null = open("/dev/null", O_WRONLY);
