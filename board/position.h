@@ -5,6 +5,10 @@
 constexpr int MaxPly        = 128;   // records in StateStack; the searches stop at ply 127
 constexpr int MaxMoves      = 241;   // entries of a node's move list, terminator included
 constexpr int KeyHistorySize = 2048;
+// The root's fifty-move count (a FEN's clock, or the count after the moves of "position") is
+// held at or below this, so that the 127 plies a search can add never wrap the byte. Every
+// count above 100 is a draw to the search, so nothing changes.
+constexpr int RootFiftyCap = 255 - (MaxPly - 1);
 
 struct Board {
     Bitboard bitboards[16];   // by piece code; [0] all white, [1] all black

@@ -1,6 +1,7 @@
 // board/setup.cpp: hash keys, FEN set-up, the new-game reset and move text
 #include "board/setup.h"
 #include <cassert>
+#include <cstdio>
 #include <cstring>
 #include "board/attacks.h"
 #include "board/history.h"
@@ -13,6 +14,7 @@
 uint64_t RandomState = 1;
 uint64_t SideKey, EpKeys[8], CastleKeys[16], PieceKeys[16][64];
 uint8_t  FenPieceCode[256];
+int rootMoveNumber = 1;
 const char StartFen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // A FEN read into scratch storage, so that a text that is no playable position can be
@@ -22,10 +24,13 @@ struct FenPosition {
     int     turn;
     int     castleRights;
     int     epSquare;
+    int     fifty;        // the half-move clock, clamped to RootFiftyCap
+    int     moveNumber;   // 1 when the field is missing
 };
 
 static bool readFen(const char* text, FenPosition& fen);
 static int  readEpSquare(const char* p, const FenPosition& fen);
+static int  readClock(const unsigned char*& p, int most, int dflt);
 static bool positionIsPlayable();
 
 uint32_t random32() {
@@ -70,7 +75,13 @@ bool setupFromFen(const char* text) {
     StateStack[0].epSquare     = uint8_t(fen.epSquare);
     computeState();
     // A node's move list has a fixed size: refuse a position whose lists could overrun it.
-    if (positionIsPlayable() && moveListsFit()) return true;
+    if (positionIsPlayable() && moveListsFit()) {
+        // The key history holds only the root, so the repetition tests (bounded by gamePly)
+        // never look before it, however long the clock.
+        StateStack[0].fifty = uint8_t(fen.fifty);
+        rootMoveNumber      = fen.moveNumber;
+        return true;
+    }
 
     board         = savedBoard;
     StateStack[0] = savedRoot;
@@ -81,7 +92,7 @@ bool setupFromFen(const char* text) {
     return false;
 }
 
-// Reads placement, side, castling and en passant; the clocks are not read. Only a
+// Reads placement, side, castling, en passant and the two clocks. Only a
 // placement that ends early or holds a character that is neither a piece letter nor a
 // count 1-8 inside a rank is refused; missing later fields take their defaults (white to
 // move, no castling, no en passant). Nothing is read past the terminating zero.
@@ -129,7 +140,22 @@ static bool readFen(const char* text, FenPosition& fen) {
 
     if (*p) p++;
     fen.epSquare = readEpSquare(reinterpret_cast<const char*>(p), fen);
+
+    // The clocks: the half-move clock counts toward the fifty-move rule; both are optional.
+    while (*p && *p != ' ') p++;
+    fen.fifty      = readClock(p, RootFiftyCap, 0);
+    fen.moveNumber = readClock(p, MaxMoveNumber, 1);
     return true;
+}
+
+// The next field as a count from 0 to most, or dflt when it is no number.
+static int readClock(const unsigned char*& p, int most, int dflt) {
+    while (*p == ' ') p++;
+    if (*p < '0' || *p > '9') return dflt;
+    int value = 0;
+    for (; *p >= '0' && *p <= '9'; p++) value = value < most ? value * 10 + (*p - '0') : most;
+    while (*p && *p != ' ') p++;
+    return value < most ? value : most;
 }
 
 // The en-passant square is kept only when it lies behind a pawn that has just made a
@@ -224,7 +250,6 @@ void newGame() {
     searching       = 0;
     stopRequested   = 0;
     iterationTime   = 0;
-    multiPv         = 1;
     untimed         = 1;
     maxDepth        = 128;
     completedDepth  = 128;
@@ -273,4 +298,40 @@ void moveToText(Move move, char* buffer) {
         }
     }
     *p = 0;
+}
+
+// The root as FEN: the six fields, with the castling rights and en-passant square the
+// position keeps (an en-passant square no pawn can use was dropped when it was read).
+void writeFen(char* buffer) {
+    static const char Letters[] = "..PpNnBbBbRrQqKk";
+    const PositionState& root = StateStack[0];
+    char* p = buffer;
+    for (int rank = 7; rank >= 0; rank--) {
+        int empty = 0;
+        for (int file = 0; file < 8; file++) {
+            int piece = board.squares[8 * rank + file];
+            if (!piece) { empty++; continue; }
+            if (empty) *p++ = char('0' + empty);
+            empty = 0;
+            *p++ = Letters[piece];
+        }
+        if (empty) *p++ = char('0' + empty);
+        if (rank) *p++ = '/';
+    }
+    *p++ = ' ';
+    *p++ = root.turn == White ? 'w' : 'b';
+    *p++ = ' ';
+    if (!root.castleRights) *p++ = '-';
+    if (root.castleRights & CastleWhiteShort) *p++ = 'K';
+    if (root.castleRights & CastleWhiteLong)  *p++ = 'Q';
+    if (root.castleRights & CastleBlackShort) *p++ = 'k';
+    if (root.castleRights & CastleBlackLong)  *p++ = 'q';
+    *p++ = ' ';
+    if (root.epSquare) {
+        *p++ = char('a' + fileOf(root.epSquare));
+        *p++ = char('1' + rankOf(root.epSquare));
+    } else {
+        *p++ = '-';
+    }
+    snprintf(p, 24, " %d %d", root.fifty, rootMoveNumber);
 }

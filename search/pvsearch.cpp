@@ -6,6 +6,7 @@
 #include "search/quiesce.h"
 #include "search/search.h"
 #include "search/zerowindow.h"
+#include "uci/control.h"
 
 // A move earns the capture extension when the code of its victim (0 for an empty square) reaches
 // the threshold of the moving piece, by the mover's code: a pawn taking a piece, a minor piece
@@ -49,6 +50,7 @@ int pvExtension(Move m) {
 }
 
 int searchPv(int alpha, int beta, int depth) {
+    pollWhenDue();
     int value;
     if (prologuePv(alpha, beta, &value)) return value;
     int alpha0 = alpha;

@@ -7,6 +7,7 @@
 #include "search/evasions.h"
 #include "search/picker.h"
 #include "search/search.h"
+#include "uci/control.h"
 
 static Bitboard captureTargets(int threshold);
 static inline bool isCapture(Move m);
@@ -49,6 +50,7 @@ static inline __attribute__((always_inline)) int pvChild(int count, int alpha, i
 // capture, so a static score near beta is a fail high. Then captures that do not lose material,
 // checks near the horizon and, high above it, a few quiet moves when nothing else was tried.
 int quiesce(int beta, int depth, int flags) {
+    pollWhenDue();   // a capture tree can grow as large as any other: it must look up too
     int  value;
     Move hm;
     if (enterNodeZw(beta, depth, flags, false, &hm, &value)) return value;
@@ -131,6 +133,7 @@ int quiesce(int beta, int depth, int flags) {
 // Zero-window quiescence in check: every evasion, no stand pat. Without a legal evasion the node
 // simply fails low; the mate score comes from the prologues of the full-window searches above.
 int quiesceInCheck(int beta, int depth, int flags) {
+    pollWhenDue();
     int  value;
     Move hm;
     if (enterNodeZw(beta, depth, flags, false, &hm, &value)) return value;
@@ -144,6 +147,7 @@ int quiesceInCheck(int beta, int depth, int flags) {
 // Full-window quiescence on the principal variation: the first move gets the full window, the
 // others a zero-window try first. No exchange test here: the PV is worth the extra moves.
 int quiescePv(int alpha, int beta, int depth) {
+    pollWhenDue();
     int value;
     if (prologuePv(alpha, beta, &value)) return value;
     int alpha0 = alpha;

@@ -96,7 +96,7 @@ void printInfo(int depth, int alpha, int beta, int score) {
 }
 
 void printMultiPv(int depth, int searched) {
-    for (int j = 0; j < multiPv && MultiPvList[j]; j++) {
+    for (int j = 0; j < searchLines && MultiPvList[j]; j++) {
         Move move  = Move(MultiPvList[j]);
         int  score = int16_t(uint32_t(MultiPvList[j]) >> 16);
         PvLine[0] = 0;
@@ -118,26 +118,34 @@ void printMultiPv(int depth, int searched) {
     fflush(stdout);
 }
 
-// The remembered best move may come from a search of another position (a "stop" after a
-// new "position"); it is printed only when it is a legal move of the current root.
+// The remembered best move may come from a search of another position (a held result
+// asked for after a new "position"); it is printed only when it is a legal move of the
+// current root, and otherwise UCI's null move stands for it.
 void printBestMove() {
-    printf("info nodes %" PRIu64 " score cp %d\n", nodes, rootBestScore);
+    const char* prefix;
+    int shown = scoreText(rootBestScore, &prefix);
+    printf("info nodes %" PRIu64 " score %s%d\n", nodes, prefix, shown);
     fflush(stdout);
     Move best = rootBestMove;
-    if (!best) return;
     current = StateStack;
     evaluate();
-    if (!moveIsValid(best)) return;
-    makeMove(best);
-    bool legal = lastMoveWasLegal();
+    bool legal = best && moveIsValid(best);
     Move ponder = 0;
     if (legal) {
-        startPvLine(0, 1);
-        collectPv();
-        if (pvCount == 1) ponder = PvLine[0];
+        makeMove(best);
+        legal = lastMoveWasLegal();
+        if (legal) {
+            startPvLine(0, 1);
+            collectPv();
+            if (pvCount == 1) ponder = PvLine[0];
+        }
+        unmakeMove(best);
     }
-    unmakeMove(best);
-    if (!legal) return;
+    if (!legal) {
+        printf("bestmove 0000\n");
+        fflush(stdout);
+        return;
+    }
 
     char bestText[8], ponderText[8];
     moveToText(best, bestText);

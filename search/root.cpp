@@ -24,6 +24,7 @@ Move       rootBestMove;
 int        rootBestScore;
 ScoredMove MultiPvList[MaxMoves];
 int        scoreDropped, bestMoveChanged, bestMoveStable, easyMove;
+int        resultHeld;
 
 // What an abandoned search must put back: the abort can come from deep inside the tree,
 // where the board and the stack hold the position of some node far from the root.
@@ -32,7 +33,8 @@ static Board         boardBackup;
 static int           rootGamePly;
 
 static bool answerAtOnce();
-static void iterate();
+static bool iterate();
+static void finishSearch(bool byItself);
 static void clearPlies();
 static void announceMove(Move move, int number);
 static void sortRootList(ScoredMove* list);
@@ -47,48 +49,76 @@ static ScoredMove withScore(Move move, int score) {
 
 void runSearch() {
     hashDate++;
-    pollNodes = 0;
-    nodes     = 0;
+    nodes = 0;
+    schedulePoll();
     if (current != StateStack) StateStack[0] = *current;
-    rootBackup  = StateStack[0];
-    boardBackup = board;
-    rootGamePly = gamePly;
-    current     = StateStack;
-    easyMove    = 1;
-
-    evaluate();
-    buildRootList();
-    if (multiPv > 1) {
-        memset(MultiPvList, 0, sizeof MultiPvList);
-        for (int i = 0; StateStack[0].moves[i]; i++) MultiPvList[i] = Move(StateStack[0].moves[i]);
-    }
-    rootBestMove = Move(StateStack[0].moves[0]);
-    if (!rootBestMove || (!untimed && answerAtOnce())) {
-        searching = 0;
-        return;
-    }
+    rootBackup   = StateStack[0];
+    boardBackup  = board;
+    rootGamePly  = gamePly;
+    current      = StateStack;
+    easyMove      = 1;
+    rootBestMove  = fallbackMove;
+    rootBestScore = 0;   // no score of an earlier search is reported for this one
 
     // The input poll jumps back here when the search must end. Only globals are read
     // after the jump; the iterations keep their locals in iterate(), which is abandoned.
+    // The point is armed before the root list is built, whose quiescence looks can be
+    // long in a position full of captures; an abort there plays the fallback move.
     if (setjmp(searchReturn)) {
         searchReturnArmed = 0;
-        searching         = 0;
         current           = StateStack;
         board             = boardBackup;
         StateStack[0]     = rootBackup;
         gamePly           = rootGamePly;
-        printBestMove();
+        finishSearch(false);
         return;
     }
     searchReturnArmed = 1;
-    iterate();
-    searchReturnArmed = 0;
-    searching         = 0;
 
-    // A search without clock and depth limit that runs out of iterations keeps its result
-    // until "stop" or "ponderhit" asks for it.
-    if (untimed && maxDepth >= 128) return;
-    printBestMove();
+    evaluate();
+    buildRootList();
+    if (searchLines > 1) {
+        memset(MultiPvList, 0, sizeof MultiPvList);
+        for (int i = 0; StateStack[0].moves[i]; i++) MultiPvList[i] = Move(StateStack[0].moves[i]);
+    }
+    Move first = Move(StateStack[0].moves[0]);
+    if (!first) {
+        // Nothing here for the search (no legal move, or a restriction to moves it does not
+        // generate): the fallback move, or UCI's null move, is the answer.
+        searchReturnArmed = 0;
+        rootBestMove      = fallbackMove;
+        finishSearch(false);
+        return;
+    }
+    rootBestMove = first;
+    if (!untimed && answerAtOnce()) {
+        searchReturnArmed = 0;
+        searching         = 0;
+        return;
+    }
+
+    bool byItself = iterate();
+    searchReturnArmed = 0;
+    finishSearch(byItself);
+}
+
+// A search that must wait for "stop" or "ponderhit" holds its result back, whatever ended
+// it short of a "stop": a limit, or the last iteration. So does a search without any limit
+// that runs out of iterations (byItself). Everything else prints the result at once.
+static void finishSearch(bool byItself) {
+    searching = 0;
+    bool unlimited = untimed && maxDepth >= 128 && !nodeLimit && !moveTime;
+    if (!stopCommanded && (ponderPending || infiniteSearch || (byItself && unlimited))) {
+        resultHeld = 1;
+        return;
+    }
+    resultHeld = 0;
+    if (rootBestMove) {
+        printBestMove();
+    } else {
+        printf("bestmove 0000\n");
+        fflush(stdout);
+    }
 }
 
 // The two quick answers of a timed search: a forced move after a one-ply search, and a
@@ -127,7 +157,8 @@ static bool answerAtOnce() {
 // side, doubling the step, and after the fifth failure the full window is used. A fail
 // high also deepens the iteration by a ply, since the move that failed high is worth a
 // deeper look.
-static void iterate() {
+// True when the iterations ran out, false when the mate limit ended them.
+static bool iterate() {
     const bool useAspiration = BasicBuild || aspiration;
     const bool failLowLines  = !BasicBuild && extendedInfo;
     const int  step          = !BasicBuild && halfPly ? 1 : 2;
@@ -142,7 +173,7 @@ static void iterate() {
         clearPlies();
         int iteration = (depth - Horizon) / 2;
         int score;
-        if (multiPv > 1) {
+        if (searchLines > 1) {
             score = searchRootMulti(depth);
         } else if (iteration >= 7 && useAspiration) {
             int delta = 15, alpha = previous - 15, beta = previous + 15;
@@ -172,16 +203,22 @@ static void iterate() {
         } else {
             score = searchRoot(-MateScore, MateScore, depth);
         }
-        if (iteration > 5 && multiPv == 1) printInfo(iteration, -MateScore, MateScore, score);
+        if (iteration > 5 && searchLines == 1) printInfo(iteration, -MateScore, MateScore, score);
 
         StateStack[0].score = int16_t(score);
         completedDepth = depth;
         scoreDropped   = score < previous - 50;
         iterationTime  = int32_t(tickCount() - startTime);
         previous       = score;
+        if (mateLimit && score > MateBound && (IllegalScore - score) / 2 <= mateLimit) {
+            // The proof is the line of this iteration; below iteration 6 none was printed.
+            if (iteration <= 5 && searchLines == 1) printInfo(iteration, -MateScore, MateScore, score);
+            return false;
+        }
         pollInput(0);
         depth += step;
     }
+    return true;
 }
 
 // The root search. The first move gets the full window; the others must first beat alpha
@@ -255,12 +292,12 @@ static void insertLine(int slot, ScoredMove entry, int score) {
     rootBestScore = entryScore(MultiPvList[0]);
 }
 
-// MultiPV: the first multiPv entries of MultiPvList are searched with the full window and
+// MultiPV: the first searchLines entries of MultiPvList are searched with the full window and
 // kept sorted best first; every later move must beat the weakest of them (theta) in a
 // zero-window search before it earns an exact score and a place among them.
 int searchRootMulti(int depth) {
-    assert(current == StateStack && multiPv > 1);
-    const int lines = multiPv;
+    assert(current == StateStack && searchLines > 1);
+    const int lines = searchLines;
     int iteration = (depth - Horizon) / 2;
     printf("info depth %d\n", iteration);
     fflush(stdout);
@@ -329,6 +366,7 @@ void buildRootList() {
             continue;
         }
         list[kept++] = move;
+        pollWhenDue();
         if (move != hashMove && easyMove) {
             int score = -quiesce(151 - hashValue, Horizon, ProbeHash);
             if (score >= hashValue - 150) easyMove = 0;

@@ -23,7 +23,8 @@ constexpr int NoNull     = 1 << 19;
 constexpr int ChildFlags = ProbeHash | CheckDraw | NeedEval;
 constexpr int HintMask   = 0xFFFF;
 
-// The zero-window searches poll the input once this many nodes have passed since the last poll.
+// Every search routine polls the input once this many nodes have passed since the last poll
+// (fewer under a clock or a node limit, uci/poll.cpp).
 constexpr uint64_t PollInterval = 16384;
 
 // Squares attacked by colour c in the current node (the maps evaluate or refreshAttackMaps leave).

@@ -45,10 +45,7 @@ int lateMoveReduction(int depth, int count) {
 }
 
 int searchZw(int beta, int depth, int flags) {
-    if (nodes > pollNodes + PollInterval) {
-        pollNodes = nodes;
-        pollInput(1);
-    }
+    pollWhenDue();
     int value;
     if (prologueFlags(beta, flags, &value)) return value;
 

@@ -115,6 +115,69 @@ TEST_F(GoTest, WordsChooseClockedOrDepthLimitedSearch) {
     }
 }
 
+struct LimitCase {
+    const char* line;
+    uint64_t    nodes;
+    int         moveTime, mate, maxDepth;
+    int         ponder, infinite;   // the result waits for ponderhit / stop
+};
+
+// The further limits combine with each other and with every other word; a limit of 0 or
+// less is the smallest there is, not none. "infinite" stays with a depth limit, and only a
+// clock word after it makes the search a clocked one.
+const LimitCase Limits[] = {
+    {"go movetime 1000",                           0, 1000, 0, 128, 0, 0},
+    {"go nodes 5000 depth 6",                   5000,    0, 0,  29, 0, 0},
+    {"go mate 3 movetime 200 nodes 77",           77,  200, 3, 128, 0, 0},
+    {"go movetime 0 nodes -4 mate x",              1,    1, 1, 128, 0, 0},
+    {"go nodes 99999999999",              2147483647,    0, 0, 128, 0, 0},
+    {"go depth 3 infinite",                        0,    0, 0,  23, 0, 1},
+    {"go infinite depth 3",                        0,    0, 0,  23, 0, 1},
+    {"go infinite wtime 1000",                     0,    0, 0, 128, 0, 0},
+    {"go ponder depth 4 wtime 10000 btime 10000",  0,    0, 0,  25, 1, 0},
+    {"go ponder movetime 500",                     0,  500, 0, 128, 1, 0},
+    {"go movetime",                                0,    1, 0, 128, 0, 0},
+};
+
+TEST_F(GoTest, FurtherLimitsCombineWithEveryWord) {
+    for (const LimitCase& c : Limits) {
+        prepareSearch(c.line);
+        EXPECT_EQ(nodeLimit, c.nodes) << c.line;
+        EXPECT_EQ(moveTime, c.moveTime) << c.line;
+        EXPECT_EQ(mateLimit, c.mate) << c.line;
+        EXPECT_EQ(maxDepth, c.maxDepth) << c.line;
+        EXPECT_EQ(ponderPending, c.ponder) << c.line;
+        EXPECT_EQ(infiniteSearch, c.infinite) << c.line;
+    }
+    prepareSearch("go");
+    EXPECT_EQ(nodeLimit | uint64_t(moveTime) | uint64_t(mateLimit), 0u);
+}
+
+// The fallback move is the first legal move the restriction names, also one the search does
+// not generate; without a restriction the first legal move; 0 when nothing is legal.
+TEST_F(GoTest, FallbackMoveIsTheFirstLegalMoveAsked) {
+    const struct {
+        const char* fen;
+        const char* go;
+        const char* move;
+    } cases[] = {
+        {"3K4/4NP1k/6pp/4B3/8/8/8/8 w - - 0 1", "go searchmoves f7f8n", "f7f8n"},
+        {"3K4/4NP1k/6pp/4B3/8/8/8/8 w - - 0 1", "go searchmoves a1a2 e5f6 f7f8q", "e5f6"},
+        {"3K4/4NP1k/6pp/4B3/8/8/8/8 w - - 0 1", "go searchmoves a1a2 d8d9", ""},
+        {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1",      "go depth 3", ""},
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",      "go", ""},
+        {"7k/8/8/8/8/8/6q1/K7 w - - 0 1",       "go", "a1b1"},
+    };
+    for (auto& c : cases) {
+        ASSERT_TRUE(setupFromFen(c.fen));
+        prepareSearch(c.go);
+        char text[8] = "";
+        if (fallbackMove) moveToText(fallbackMove, text);
+        EXPECT_STREQ(text, c.move) << c.fen << " " << c.go;
+    }
+    setupFromFen(StartFen);
+}
+
 // A number word is consumed even when it is no number, so it is not read as a parameter.
 TEST_F(GoTest, TheWordAfterAClockWordIsAlwaysItsValue) {
     prepareSearch("go wtime infinite");
@@ -140,8 +203,13 @@ TEST_F(GoTest, ClockedSearchSetsOnePrincipalVariation) {
     EXPECT_EQ(multiPv, 3);
     prepareSearch("go ponder wtime 60000 btime 60000");
     EXPECT_EQ(multiPv, 3);
+    EXPECT_EQ(searchLines, 3);
     prepareSearch("go wtime 60000 btime 60000");
-    EXPECT_EQ(multiPv, 1);
+    EXPECT_EQ(searchLines, 1);
+    EXPECT_EQ(multiPv, 3);   // the option keeps its value for the next analysis
+    prepareSearch("go infinite");
+    EXPECT_EQ(searchLines, 3);
+    multiPv = 1;
 }
 
 // The move list runs to the first word that is no square pair, which is then read as a

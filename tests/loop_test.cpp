@@ -37,11 +37,26 @@ TEST_F(LoopTest, UciListsIdentityAndOptions) {
 }
 
 // Whole-line commands must stand alone; "go", "position", "setoption" and "bench" are
-// recognised by their first letters only.
+// recognised by their first letters only. Spaces and tabs around a line do not count.
 TEST_F(LoopTest, WholeLineCommandsMustStandAlone) {
-    for (const char* line : {" uci", "uci ", "isready ", "Isready", "stop now", "quit ", "ucinewgame x", ""})
+    for (const char* line : {"Isready", "stop now", "is ready", "ucinewgame x", "", " \t "})
         EXPECT_EQ(run(line), "") << '"' << line << '"';
-    EXPECT_EQ(run("isready"), "readyok\n");
+    for (const char* line : {"isready", " isready", "isready ", "\tisready", " \t isready\t \t"})
+        EXPECT_EQ(run(line), "readyok\n") << '"' << line << '"';
+    std::string identification = run("uci");
+    EXPECT_EQ(run(" uci\t"), identification);
+}
+
+// Tabs separate like spaces, and runs like one: the words of every command are found.
+TEST_F(LoopTest, TabsAndRunsOfBlanksSeparateWords) {
+    char line[] = " \tposition\tstartpos \t moves\te2e4  e7e5\t";
+    normalizeLine(line);
+    EXPECT_STREQ(line, "position startpos moves e2e4 e7e5");
+    executeLine("position\tstartpos\tmoves\te2e4");
+    EXPECT_EQ(gamePly, 1);
+    executeLine("setoption\tname\tMultiPV  value\t\t4");
+    EXPECT_EQ(multiPv, 4);
+    executeLine("position startpos");
 }
 
 TEST_F(LoopTest, GoIsIgnoredDuringASearch) {
@@ -72,8 +87,12 @@ TEST_F(LoopTest, CheckOptionsReadTheirValue) {
         {"setoption name Ponder value true",             &ponderOption,   true},
         {"setoption name Ponder",                        &ponderOption,   false},   // value past the line's end
         {"setoption name Ponder value true",             &ponderOption,   true},
-        {"setoption name Ponder value  true",            &ponderOption,   false},   // value at a fixed distance
-        {"setoption  name   Ponder value true",          &ponderOption,   true},    // from the key word
+        {"setoption name Ponder value  true",            &ponderOption,   true},    // a run of blanks is one
+        {"setoption\tname Ponder value false",           &ponderOption,   false},
+        {"setoption name ponder value TRUE",             &ponderOption,   true},    // names and values in
+        {"setoption name EXTENDED INFO value False",     &extendedInfo,   false},   // any case
+        {"setoption name extended info value tRuE",      &extendedInfo,   true},
+        {"setoption name Ponder value xtrue",            &ponderOption,   false},   // value at a fixed distance
     };
     for (const OptionCase& c : cases) {
         EXPECT_EQ(run(c.line), "") << c.line;
@@ -90,6 +109,9 @@ TEST_F(LoopTest, FavorAndMultiPv) {
         {"setoption name Favor value None",  0},
         {"setoption name Favor value Black", -1},
         {"setoption name Favor",             0},
+        {"setoption name favor value white", 1},
+        {"setoption name FAVOR value BLACK", -1},
+        {"setoption name Favor value none",  0},
     };
     for (auto& c : favors) {
         executeLine(c.line);
@@ -116,11 +138,25 @@ TEST_F(LoopTest, NumbersSaturateAndStopAtTheFirstNonDigit) {
     for (auto& c : cases) EXPECT_EQ(readNumber(c.text), c.value) << c.text;
 }
 
-TEST_F(LoopTest, PonderhitSwitchesTheClockOnAndRepeatsTheResult) {
+// During a search "ponderhit" switches the clock on; while idle it prints only a result that
+// a finished ponder search still holds back, and that only once.
+TEST_F(LoopTest, PonderhitSwitchesTheClockOnAndReleasesOnlyAHeldResult) {
+    searching = 1;
     untimed = 1;
-    std::string text = run("ponderhit");
+    ponderPending = 1;
+    EXPECT_EQ(run("ponderhit"), "");
     EXPECT_EQ(untimed, 0);
+    EXPECT_EQ(ponderPending, 0);
+    searching = 0;
+    EXPECT_EQ(run("ponderhit"), "");
+    executeLine("position startpos");
+    rootBestMove = parseMove("e2e4");
+    resultHeld = 1;
+    std::string text = run("ponderhit");
     EXPECT_EQ(text.rfind("info nodes ", 0), 0u) << text;
+    EXPECT_NE(text.find("bestmove e2e4"), std::string::npos) << text;
+    EXPECT_EQ(run("ponderhit"), "");
+    EXPECT_EQ(run("stop"), "");
 }
 
 // Hash sizes are clamped and lowered to a power of two; a search in progress keeps its table,
@@ -226,7 +262,7 @@ TEST_F(LoopTest, RejectedFenKeepsThePreviousPosition) {
     uint64_t key = StateStack[0].key;
     for (const char* line : {"position fen 8/8/8/8/8/8/8/8 w - - 0 1 moves e2e4",
                              "position fen 4k3/8/8/8/8/8/8/4K2q b - - 0 1",
-                             "position fen "}) {
+                             "position fen ", "position startpos fen"}) {
         EXPECT_EQ(run(line), "") << line;
         EXPECT_EQ(StateStack[0].key, key) << line;
         EXPECT_EQ(gamePly, 1) << line;
@@ -259,7 +295,7 @@ TEST_F(LoopTest, NewGameReturnsToTheStart) {
     multiPv = 4;
     executeLine("ucinewgame");
     EXPECT_EQ(gamePly, 0);
-    EXPECT_EQ(multiPv, 1);
+    EXPECT_EQ(multiPv, 4);   // a GUI sets its options once, before all its games
     uint64_t key = StateStack[0].key;
     executeLine("position startpos moves e2e4");
     searching = 1;
@@ -271,17 +307,21 @@ TEST_F(LoopTest, NewGameReturnsToTheStart) {
     EXPECT_EQ(StateStack[0].key, key);
 }
 
-// "stop" while idle shows the last result again, but a remembered move that does not fit the
-// root set up since is not replayed on it.
-TEST_F(LoopTest, IdleStopRepeatsOnlyAResultThatFitsTheRoot) {
+// "stop" while idle answers only for a result held back, once; a held move that does not fit
+// the root set up since is not replayed on it: the null move answers instead.
+TEST_F(LoopTest, IdleStopReleasesOnlyAHeldResultThatFitsTheRoot) {
     executeLine("position startpos");
     rootBestMove = parseMove("e2e4");
+    EXPECT_EQ(run("stop"), "");
+    resultHeld = 1;
     std::string text = run("stop");
     EXPECT_NE(text.find("bestmove e2e4"), std::string::npos) << text;
+    EXPECT_EQ(run("stop"), "");
     executeLine("position startpos moves e2e4");
+    resultHeld = 1;
     text = run("stop");
     EXPECT_EQ(text.rfind("info nodes ", 0), 0u) << text;
-    EXPECT_EQ(text.find("bestmove"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nbestmove 0000\n"), std::string::npos) << text;
     EXPECT_EQ(rootBestMove, parseMove("e2e4"));
     executeLine("position startpos");
 }

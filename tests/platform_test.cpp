@@ -98,7 +98,7 @@ TEST_F(InputTest, TerminalIsPendingOnlyForWholeLines) {
 
 // Line ends: a CR before the LF is dropped, a line longer than the buffer keeps its head and
 // loses its tail (not executed as a second line), any byte is carried, and a last line
-// without its line feed is never served.
+// without its line feed is still a line.
 TEST_F(InputTest, LinesAreCutAtTheirFeedAndAtTheBufferSize) {
     std::string longLine(100000, 'x');
     useFile("position startpos\r\n" + longLine + "quit\nis\rready\n" + std::string("a\0b\x80\xff", 5) + "\nisready");
@@ -106,6 +106,7 @@ TEST_F(InputTest, LinesAreCutAtTheirFeedAndAtTheBufferSize) {
     EXPECT_EQ(next(), std::string(65535, 'x'));
     EXPECT_EQ(next(), "is\rready");
     EXPECT_EQ(next(), std::string("a\0b\x80\xff", 5));
+    EXPECT_EQ(next(), "isready");
     EXPECT_EQ(next(), "<end>");
 }
 

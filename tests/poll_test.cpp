@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstring>
 #include "search/root.h"
+#include "search/search.h"
 #include "uci/control.h"
 #include "uci/loop.h"
 #include "uci/platform.h"
@@ -26,6 +27,12 @@ struct PollTest : ::testing::Test {
         bestMoveChanged = 1;
         bestMoveStable = 0;
         easyMove = 0;
+        moveTime = 0;
+        nodeLimit = 0;
+        ponderPending = 0;
+        clockGiven = 0;
+        inputIgnored = 0;
+        quitAfterBenchmark = 0;
     }
     void TearDown() override {
         searching = 0;
@@ -207,6 +214,55 @@ TEST_F(PollTest, BenchmarkAnswersOnlyIsreadyStopAndQuit) {
     EXPECT_EQ(multiPv, 1);
     EXPECT_EQ(untimed, 1);
     EXPECT_EQ(searching, 0);
+}
+
+// A benchmark typed ahead of "quit" or of the end of input runs to its end: the poll notes
+// them, reads nothing more, and the benchmark ends the program when it is done.
+TEST_F(PollTest, BenchmarkRunsToItsEndBeforeQuitOrTheEndOfInput) {
+    searching = 0;
+    for (const bool closed : {false, true}) {
+        benchmarkRunning = 1;
+        InputFeed input(closed ? "isready\n" : "isready\nquit\nisready\nstop\n", closed);
+        OutputCapture output;
+        EXPECT_FALSE(pollJumps(1));
+        EXPECT_FALSE(pollJumps(1));
+        EXPECT_EQ(output.text(), "readyok\n") << closed;
+        EXPECT_EQ(quitAfterBenchmark, 1) << closed;
+        EXPECT_EQ(inputIgnored, 1) << closed;
+        inputIgnored = quitAfterBenchmark = 0;
+    }
+}
+
+// The node limit ends the search at the poll that reaches it, and the tree polls no later
+// than at the limit itself; without a limit the interval stays as it was.
+TEST_F(PollTest, NodeLimitEndsTheSearchAtTheLimit) {
+    nodeLimit = 1000;
+    nodes = 999;
+    EXPECT_FALSE(pollJumps(1));
+    schedulePoll();
+    EXPECT_EQ(pollDue, 1000u);
+    nodes = 1000;
+    EXPECT_TRUE(pollJumps(0));
+    nodeLimit = 0;
+    nodes = 5000;
+    schedulePoll();
+    EXPECT_EQ(pollDue, 5000 + PollInterval);
+    stopRequested = 0;
+}
+
+// Movetime ends the search at its deadline, inside the tree too; while pondering its clock
+// has not started.
+TEST_F(PollTest, MoveTimeEndsTheSearchAtItsDeadline) {
+    moveTime = 50;
+    moveDeadline = microTicks() + 10000000;
+    EXPECT_FALSE(pollJumps(1));
+    moveDeadline = microTicks() - 1;
+    ponderPending = 1;
+    EXPECT_FALSE(pollJumps(1));
+    ponderPending = 0;
+    EXPECT_TRUE(pollJumps(1));
+    stopRequested = 0;
+    moveTime = 0;
 }
 
 TEST_F(PollTest, ClosedInputEndsTheEngineCleanly) {

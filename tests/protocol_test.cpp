@@ -1,140 +1,12 @@
 // Transcripts: the built engines driven through pipes the way a GUI drives them.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <chrono>
 #include <string>
 #include <vector>
+#include "tests/engine_process.h"
 #include "tests/uci_io.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// One engine process with a pipe to its input and one from its output.
-struct Engine {
-    pid_t       pid = -1;
-    int         toEngine = -1, fromEngine = -1;
-    std::string pending;   // output read but not yet returned as lines
-    bool        ended = false;
-
-    explicit Engine(const char* name) {
-        signal(SIGPIPE, SIG_IGN);
-        std::string path = std::string(VESK_BIN_DIR) + "/" + name;
-        if (access(path.c_str(), X_OK)) return;
-        int in[2], out[2];
-        if (pipe(in) || pipe(out)) return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-            execl(path.c_str(), path.c_str(), (char*)nullptr);
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        toEngine = in[1];
-        fromEngine = out[0];
-    }
-    ~Engine() {
-        closeInput();
-        if (pid > 0 && !ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (fromEngine >= 0) close(fromEngine);
-    }
-    bool running() const { return pid > 0; }
-
-    void send(const std::string& text) {
-        for (size_t done = 0; done < text.size();) {
-            ssize_t n = write(toEngine, text.data() + done, text.size() - done);
-            if (n <= 0) return;
-            done += size_t(n);
-        }
-    }
-    void line(const std::string& text) { send(text + "\n"); }
-    void closeInput() {
-        if (toEngine >= 0) close(toEngine);
-        toEngine = -1;
-    }
-
-    // The next output line, or false when none comes within the time (or the output ends).
-    bool next(std::string& out, int timeoutMs) {
-        auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            size_t feed = pending.find('\n');
-            if (feed != std::string::npos) {
-                out = pending.substr(0, feed);
-                pending.erase(0, feed + 1);
-                return true;
-            }
-            int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
-            if (left <= 0) return false;
-            pollfd request = {fromEngine, POLLIN, 0};
-            if (poll(&request, 1, left) <= 0) return false;
-            char chunk[4096];
-            ssize_t got = read(fromEngine, chunk, sizeof chunk);
-            if (got <= 0) return false;
-            pending.append(chunk, size_t(got));
-        }
-    }
-    // Lines up to and including the first that starts with the prefix (empty on a timeout).
-    std::vector<std::string> until(const std::string& prefix, int timeoutMs = 20000) {
-        std::vector<std::string> lines;
-        for (std::string text; next(text, timeoutMs);) {
-            lines.push_back(text);
-            if (text.rfind(prefix, 0) == 0) return lines;
-        }
-        lines.push_back("<timeout waiting for " + prefix + ">");
-        return lines;
-    }
-    // Everything printed until the output closes.
-    std::vector<std::string> rest(int timeoutMs = 20000) {
-        std::vector<std::string> lines;
-        for (std::string text; next(text, timeoutMs);) lines.push_back(text);
-        return lines;
-    }
-    // Exit status, or -1 when the engine does not end within the time or ends by a signal.
-    int status(int timeoutMs = 20000) {
-        auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            int raw;
-            pid_t done = waitpid(pid, &raw, WNOHANG);
-            if (done == pid) {
-                ended = true;
-                return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-            }
-            if (Clock::now() > deadline) return -1;
-            usleep(5000);
-        }
-    }
-};
-
-#define START_ENGINE(variable, name)                                  \
-    Engine variable(name);                                            \
-    if (!variable.running()) GTEST_SKIP() << name << " is not built"
-
-// A started engine past its banner, answering.
-#define START_READY_ENGINE(variable, name)                             \
-    START_ENGINE(variable, name);                                     \
-    variable.line("isready");                                         \
-    ASSERT_EQ(variable.until("readyok").back(), "readyok")
-
-int countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
-    int count = 0;
-    for (const std::string& l : lines) count += l.rfind(prefix, 0) == 0;
-    return count;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
-    return text;
-}
 
 struct BuildCase {
     const char* binary;
@@ -177,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(AllBuilds, ProtocolBuildTest, ::testing::ValuesIn(Build
                              return name;
                          });
 
-// Quit prints nothing more; the end of input ends the engine with status 0 and a last line
-// without its line feed is not executed.
+// Quit prints nothing more; the end of input ends the engine with status 0, and a last line
+// without its line feed is still executed.
 TEST(ProtocolTest, QuitAndEndOfInputEndCleanly) {
     {
         START_ENGINE(engine, "vesk");
@@ -192,7 +64,7 @@ TEST(ProtocolTest, QuitAndEndOfInputEndCleanly) {
         engine.line("isready");
         engine.send("isready");
         engine.closeInput();
-        EXPECT_EQ(joined(engine.rest()), "Vesk 1.1 x64\n\nreadyok\n");
+        EXPECT_EQ(joined(engine.rest()), "Vesk 1.1 x64\n\nreadyok\nreadyok\n");
         EXPECT_EQ(engine.status(), 0);
     }
 }
@@ -272,8 +144,8 @@ TEST(ProtocolSearchTest, DepthZeroAnswersWithTheFirstRootMove) {
     EXPECT_EQ(out[1].rfind("bestmove a2a4", 0), 0u);
 }
 
-// An unclocked search without a depth runs until "stop" and then answers exactly once; "stop"
-// while idle repeats that answer.
+// An unclocked search without a depth runs until "stop" and then answers exactly once; a
+// "stop" while idle prints nothing more.
 TEST(ProtocolSearchTest, InfiniteSearchAnswersOnceOnStop) {
     START_READY_ENGINE(engine, "vesk");
     engine.line("position startpos");
@@ -292,9 +164,10 @@ TEST(ProtocolSearchTest, InfiniteSearchAnswersOnceOnStop) {
     out = engine.until("readyok");
     EXPECT_EQ(countPrefix(out, "bestmove"), 0) << joined(out);
     engine.line("stop");
-    out = engine.until("bestmove", 5000);
-    EXPECT_EQ(out.back(), answer);
-    EXPECT_EQ(out.size(), 2u) << joined(out);
+    engine.line("ponderhit");
+    engine.line("isready");
+    out = engine.until("readyok");
+    EXPECT_EQ(joined(out), "readyok\n");
 }
 
 // A search without clock and depth that runs out of iterations (a mate in one is searched
@@ -363,15 +236,23 @@ TEST(ProtocolSearchTest, SingleLegalMoveAnswersAtOnce) {
     EXPECT_EQ(out.back().rfind("bestmove a1b1", 0), 0u) << joined(out);
 }
 
-TEST(ProtocolSearchTest, NoLegalMovePrintsNothing) {
+// Without a legal move every "go" answers with the null move, once; a held-back "go infinite"
+// answers at "stop".
+TEST(ProtocolSearchTest, NoLegalMoveAnswersWithTheNullMove) {
     START_READY_ENGINE(engine, "vesk");
     for (const char* fen : {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"}) {
         engine.line(std::string("position fen ") + fen);
         engine.line("go depth 4");
         engine.line("go wtime 1000 btime 1000");
+        engine.line("go infinite");
         engine.line("isready");
         std::vector<std::string> out = engine.until("readyok");
-        EXPECT_EQ(joined(out), "readyok\n") << fen;
+        EXPECT_EQ(joined(out), "bestmove 0000\nbestmove 0000\nreadyok\n") << fen;
+        engine.line("stop");
+        engine.line("stop");
+        engine.line("isready");
+        out = engine.until("readyok");
+        EXPECT_EQ(countPrefix(out, "bestmove 0000"), 1) << joined(out);
     }
 }
 

@@ -159,25 +159,25 @@ TEST_F(ReportTest, PrincipalVariationHoldsAtMostSixtyFourMoves) {
 TEST_F(ReportTest, BestMoveLineNeedsALegalMove) {
     struct Case { const char* fen; const char* best; const char* reply; const char* line; };
     const Case cases[] = {
-        { "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", "e2e4", nullptr, "" },
-        { "4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1",                             "e2c3", nullptr, "" },
+        { "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", "e2e4", nullptr, "bestmove 0000\n" },
+        { "4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1",                             "e2c3", nullptr, "bestmove 0000\n" },
         { StartFen,                                                         "e2e4", nullptr, "bestmove e2e4\n" },
         { StartFen,                                                         "e2e4", "e7e5",  "bestmove e2e4 ponder e7e5\n" },
-        { StartFen,                                                         nullptr, nullptr, "" },
+        { StartFen,                                                         nullptr, nullptr, "bestmove 0000\n" },
     };
     for (const Case& c : cases) {
         clearHash();
         clearPvHash();
         ASSERT_TRUE(setupFromFen(c.fen));
         rootBestMove  = c.best ? move(c.best) : 0;
-        rootBestScore = 32755;   // printed as it is, no mate text
+        rootBestScore = 32755;   // a mate, as the info lines print it
         if (c.reply) {
             makeMove(rootBestMove);
             storePv(move(c.reply), 0, 20);
             unmakeMove(rootBestMove);
         }
         char expected[64];
-        snprintf(expected, sizeof expected, "info nodes %llu score cp 32755\n%s",
+        snprintf(expected, sizeof expected, "info nodes %llu score mate 3\n%s",
                  (unsigned long long)nodes, c.line);
         EXPECT_EQ(captured(printBestMove), expected) << c.fen << " " << (c.best ? c.best : "-");
         EXPECT_EQ(current, StateStack);

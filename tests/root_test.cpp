@@ -73,14 +73,20 @@ TEST_F(RootTest, SingleLegalMoveIsAnsweredAfterOnePly) {
     EXPECT_EQ(completedDepth, 128);
 }
 
-TEST_F(RootTest, NoRootMovePrintsNothing) {
-    const char* positions[][2] = {
-        { "position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "go depth 3" },               // mated
-        { "position fen 7k/8/6QK/8/8/8/8/8 b - - 0 1",   "go wtime 1000 btime 1000" },  // stalemate
-        { "position startpos",                           "go searchmoves e2e5 depth 3" },
+// Every "go" ends with one bestmove: without a legal root move it is UCI's null move, and a
+// restriction to moves the search does not generate plays the first legal one named.
+TEST_F(RootTest, NoRootMoveAnswersWithTheNullMoveOrTheRestriction) {
+    const char* positions[][3] = {
+        { "position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1",      "go depth 3",                         "" },  // mated
+        { "position fen 7k/8/6QK/8/8/8/8/8 b - - 0 1",        "go wtime 1000 btime 1000",           "" },  // stalemate
+        { "position startpos",                                "go searchmoves e2e5 depth 3",        "" },
+        { "position fen 3K4/4NP1k/6pp/4B3/8/8/8/8 w - - 0 1", "go searchmoves f7f8n",               "f7f8n" },
+        { "position fen 3K4/4NP1k/6pp/4B3/8/8/8/8 w - - 0 1", "go searchmoves e5e6 f7f8r depth 2",  "f7f8r" },
     };
     for (auto& p : positions) {
-        EXPECT_EQ(run({ p[0], p[1] }), "") << p[0] << " / " << p[1];
+        std::string out = run({ p[0], p[1] });
+        if (!*p[2]) EXPECT_EQ(out, "bestmove 0000\n") << p[0] << " / " << p[1];
+        else EXPECT_EQ(linesStartingWith(out, "bestmove "), std::vector<std::string>{std::string("bestmove ") + p[2]}) << out;
         EXPECT_EQ(searching, 0);
     }
 }
@@ -182,7 +188,7 @@ TEST_F(RootTest, ClockedSearchEndsOnItsOwn) {
 }
 
 // "stop" reaches the search through the input poll, deep in the tree; the root comes back
-// exactly as "position" left it and the result is printed once, and again on a later "stop".
+// exactly as "position" left it and the result is printed once, never again on a later "stop".
 TEST_F(RootTest, StopEndsTheSearchAndRestoresTheRoot) {
     executeLine("position startpos moves e2e4 e7e5 g1f3");
     Board         boardBefore = board;
@@ -207,8 +213,7 @@ TEST_F(RootTest, StopEndsTheSearchAndRestoresTheRoot) {
     EXPECT_EQ(memcmp(StateStack[0].attacks, rootBefore.attacks, sizeof rootBefore.attacks), 0);
     EXPECT_EQ(StateStack[0].castleRights, rootBefore.castleRights);
 
-    std::string again = run({ "stop" });
-    EXPECT_EQ(linesStartingWith(again, "bestmove "), best) << again;
+    EXPECT_EQ(run({ "stop" }), "");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ protected:
         memset(StateStack + 1, 0, sizeof(PositionState) * (MaxPly - 1));
         hashDate++;
         nodes     = 0;
-        pollNodes = UINT64_MAX / 2;
+        pollDue = UINT64_MAX;
         untimed   = 1;
     }
 

@@ -70,7 +70,8 @@ TEST_F(SetupTest, NewGameResetsHistoryAndTheSearchState) {
     newGame();
     for (int p = 0; p < 16; p++)
         for (int s = 0; s < 64; s++) ASSERT_EQ(History[p][s], 1);
-    EXPECT_EQ(multiPv, 1);
+    EXPECT_EQ(multiPv, 3);   // an option: a new game keeps it
+    multiPv = 1;
     EXPECT_EQ(untimed, 1);
     EXPECT_EQ(maxDepth, 128);
     EXPECT_EQ(completedDepth, 128);

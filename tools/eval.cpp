@@ -5,38 +5,13 @@
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "tools/commands.h"
+#include "uci/inspect.h"
 #include "uci/loop.h"
 
 static int usage(const char* problem) {
     fprintf(stderr, "eval: %s\nusage: vesk-tool eval [--favor white|none|black] [--space] [--portable] [--verbose] FEN\n",
             problem);
     return 2;
-}
-
-static void printPair(const char* name, PackedScore white, PackedScore black) {
-    printf("%-12s %6d %6d   %6d %6d   %6d %6d\n", name, mgOf(white), egOf(white), mgOf(black), egOf(black),
-           mgOf(white) - mgOf(black), egOf(white) - egOf(black));
-}
-
-static void printTotal(const char* name, PackedScore total) {
-    printf("%-12s %32s%6d %6d\n", name, "", mgOf(total), egOf(total));
-}
-
-// The breakdown, White's point of view; the last line is the score as without --verbose.
-static void printBreakdown(const EvalTrace& t) {
-    printf("%-12s %13s   %13s   %13s\n", "term (mg eg)", "white", "black", "total");
-    printTotal("psq", t.psq);
-    printTotal("pawns", t.pawns);
-    printPair("pieces", t.pieces[White], t.pieces[Black]);
-    printPair("king attack", t.kingAttack[White], t.kingAttack[Black]);
-    printTotal("passers", t.passers);
-    printTotal("space/favor", t.space);
-    printf("attackers    white %d, black %d\n", t.attackers[White], t.attackers[Black]);
-    printf("material     %d%s\n", t.material, t.overflow ? " (counted: beyond the material table)" : "");
-    printf("phase        %d, blended %d\n", t.phase, t.blended);
-    if (t.overflow) printf("scale        none\n");
-    else            printf("scale        %d/240\n", t.scale);
-    printf("white view   %d\n", t.result);
 }
 
 int evalCommand(int argc, char** argv) {
@@ -79,12 +54,6 @@ int evalCommand(int argc, char** argv) {
         return 2;
     }
 
-    if (verbose) {
-        EvalTrace trace;
-        evaluateTraced(&trace);
-        printBreakdown(trace);
-    } else
-        evaluate();
-    printf("%d\n", current->score);
+    printEvaluation(verbose);
     return 0;
 }

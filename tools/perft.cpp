@@ -1,8 +1,6 @@
 // tools/perft.cpp: leaf counts of the legal move tree
 //
-// Walks the tree with the engine's own machinery: the generators, make and unmake, the attack maps
-// and the after-the-move legality test the search uses. The generators promote to a queen only, so
-// every queen promotion is also played as a knight, rook and bishop here.
+// The counting itself is the engine's (uci/inspect.cpp), shared with its "go perft".
 #include "tools/commands.h"
 #include <cstdint>
 #include <cstdio>
@@ -13,63 +11,9 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "search/attackmaps.h"
+#include "uci/control.h"
+#include "uci/inspect.h"
 #include "uci/loop.h"
-
-// A move at ply 127 would need a record past the stack, so the tree can be at most this deep.
-constexpr int MaxPerftDepth = MaxPly - 1;
-
-// True when the side that has just moved left its king where the side to move can take it.
-static bool moverKingExposed() {
-    const PositionState* st = current;
-    const Bitboard attacked = st->turn == White ? st->whiteAttacks : st->blackAttacks;
-    return (attacked & board.bitboards[WhiteKing + (st->turn ^ 1)]) != 0;
-}
-
-// All pseudo-legal moves of the current node into its own list; the attack maps must be current.
-static ScoredMove* generateAll() {
-    PositionState* st = current;
-    const int us = st->turn;
-    const Bitboard attacked = us == White ? st->blackAttacks : st->whiteAttacks;
-    if (attacked & board.bitboards[WhiteKing + us]) return generateEvasions(st->moves);
-    return generateQuiets(generateCaptures(board.bitboards[us ^ 1], st->moves));
-}
-
-// The moves one generated entry stands for: itself, or for a queen promotion all four pieces.
-static int expandPromotions(Move move, Move* out) {
-    out[0] = move;
-    if (!isPromotion(move)) return 1;
-    const Move base = Move(move & ~MoveFlags);
-    const bool light = (fileOf(moveTo(move)) + rankOf(moveTo(move))) & 1;
-    out[1] = Move(base | MovePromoKnight);
-    out[2] = Move(base | MovePromoRook);
-    out[3] = Move(base | (light ? MovePromoLightBishop : MovePromoDarkBishop));
-    return 4;
-}
-
-// Plays the move and keeps it when it is legal; takes it back at once and answers false otherwise.
-static bool playLegal(Move move) {
-    makeMove(move);
-    refreshAttackMaps();
-    if (!moverKingExposed()) return true;
-    unmakeMove(move);
-    return false;
-}
-
-// Leaves depth plies below the current node, whose attack maps are current.
-static uint64_t perft(int depth) {
-    if (depth == 0) return 1;
-    uint64_t total = 0;
-    ScoredMove* end = generateAll();
-    for (ScoredMove* entry = current->moves; entry < end; ++entry) {
-        Move moves[4];
-        for (int i = 0, n = expandPromotions(Move(*entry), moves); i < n; ++i) {
-            if (!playLegal(moves[i])) continue;
-            total += perft(depth - 1);
-            unmakeMove(moves[i]);
-        }
-    }
-    return total;
-}
 
 // Reads "DEPTH FEN..." and sets the position up; the FEN is the remaining words joined by spaces.
 // Prints the reason and returns -1 when the arguments do not make a position.
@@ -98,6 +42,7 @@ static int parseArguments(int argc, char** argv, int minDepth) {
     }
     fen[length] = 0;
     initEngine();
+    pollDue = UINT64_MAX;   // the tool reads no input while it counts
     if (!setupFromFen(fen)) {
         fprintf(stderr, "not a playable position: %s\n", fen);
         return -1;
@@ -116,20 +61,7 @@ int perftCommand(int argc, char** argv) {
 int divideCommand(int argc, char** argv) {
     int depth = parseArguments(argc, argv, 1);
     if (depth < 0) return 2;
-    uint64_t total = 0;
-    ScoredMove* end = generateAll();
-    for (ScoredMove* entry = current->moves; entry < end; ++entry) {
-        Move moves[4];
-        for (int i = 0, n = expandPromotions(Move(*entry), moves); i < n; ++i) {
-            if (!playLegal(moves[i])) continue;
-            uint64_t count = perft(depth - 1);
-            unmakeMove(moves[i]);
-            char text[6];
-            moveToText(moves[i], text);
-            printf("%s: %llu\n", text, (unsigned long long)count);
-            total += count;
-        }
-    }
+    uint64_t total = printDivide(depth);
     printf("total: %llu\n", (unsigned long long)total);
     return 0;
 }

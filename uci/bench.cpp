@@ -56,22 +56,27 @@ void runBenchmark() {
     clearPvHash();
     memset(StateStack + 1, 0, sizeof(PositionState) * (MaxPly - 1));
     delayedOutput[0] = 0;
-    pollNodes        = 0;
 
     uint32_t start = tickCount();
-    untimed = 1;
-    nodes   = 0;
+    untimed       = 1;
+    moveTime      = 0;
+    nodeLimit     = 0;
+    ponderPending = 0;
+    nodes         = 0;
+    schedulePoll();
 
-    // The input poll still runs inside these searches: "isready" is answered, "quit"
-    // ends the program, "stop" ends the benchmark through this return point (the lines
-    // printed so far stand, the position being searched is left as the root) and the
-    // loop ignores everything else while benchmarkRunning is set.
-    benchmarkRunning = 1;
+    // The input poll still runs inside these searches: "isready" is answered, "quit" and
+    // the end of input end the program once the benchmark is done, "stop" ends the
+    // benchmark through this return point (the lines printed so far stand, the position
+    // being searched is left as the root) and the loop ignores everything else while
+    // benchmarkRunning is set.
+    benchmarkRunning = BenchmarkRunning;
     if (setjmp(searchReturn)) {
         searchReturnArmed = 0;
         benchmarkRunning  = 0;
         stopRequested     = 0;
         setupFromFen(BenchPositions[benchPosition]);
+        if (quitAfterBenchmark) quit();
         return;
     }
     searchReturnArmed = 1;
@@ -89,4 +94,5 @@ void runBenchmark() {
     printf("\nBenchmark: depth = %d\n", (depth - Horizon) / 2);
     printf("nodes = %" PRIu64 ", time = %fs, nps = %" PRIu64 "\n", nodes, elapsed * 0.001, nps);
     fflush(stdout);
+    if (quitAfterBenchmark) quit();
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <csetjmp>
 #include <cstdint>
+#include "board/position.h"
 #include "board/types.h"
 
 // Command loop and options
@@ -29,15 +30,47 @@ extern int      searchMovesOnly;
 extern int      searchMoveCount;
 extern Move     searchMoves[256];
 
+// The further limits of "go"; 0 means the limit is not set. The first limit reached ends
+// the search.
+extern uint64_t nodeLimit;        // "nodes N": the search ends once N nodes are searched
+extern int      mateLimit;        // "mate N": ends after an iteration that proves a mate in N moves
+extern int32_t  moveTime;         // "movetime N" in milliseconds
+extern uint64_t moveDeadline;     // microTicks by which the search must stop to answer within moveTime
+extern uint64_t lineReadTime;     // microTicks at which the line being executed was read
+extern int      clockGiven;       // the "go" line carried a clock word (wtime, btime, winc, binc, movestogo)
+extern int      searchLines;      // principal variations of this search: MultiPV, or 1 when clocked
+extern Move     fallbackMove;     // what to play when the search names no move: the first legal
+                                  // move of the root restriction, or of the position; 0 = none
+
+// A search that must wait for "stop" (go infinite) or "ponderhit" (go ponder) holds its
+// result back when it ends by itself or by a limit; resultHeld says one is waiting.
+extern int ponderPending;   // "go ponder" before its "ponderhit"
+extern int infiniteSearch;  // "go infinite" as the last word that decided the clock
+extern int stopCommanded;   // "stop" arrived during the search
+extern int resultHeld;
+void finishSearch();        // print the result, or hold it back when the search must wait
+void startMoveClock();      // movetime runs from the line just read (go, or ponderhit when pondering)
+
 // The return point of an abandoned search: the search driver (and the benchmark) arm it
 // with setjmp before searching; pollInput jumps there only while searchReturnArmed is set,
 // and disarms it as it jumps (a return point is used at most once).
 extern jmp_buf searchReturn;
 extern int     searchReturnArmed;
 extern int     benchmarkRunning;   // while set, the loop answers only isready, stop and quit
+constexpr int  BenchmarkRunning = 1, PerftRunning = 2;   // its values
 
 // Input polling: checks the clock and executes waiting input; may not return (the search
 // is abandoned and control jumps back to the driver's return point).
-extern uint64_t pollNodes;
+extern uint64_t pollDue;             // node count at which the tree polls next
 extern char     delayedOutput[64];   // the latest "info currmove" line; first byte 0 = empty
+extern int      inputIgnored;        // set once input must not be read any more (quit or the end of
+                                     // input during the benchmark, or a benchmark run from the
+                                     // command line); the poll then only looks at the clock
 void pollInput(int insideSearch);
+void pollFromTree();                 // the poll of the search routines, once nodes reach pollDue
+void schedulePoll();                 // the next pollDue from the interval and the node limit
+
+// The node test at the entry of every search routine: one comparison.
+inline void pollWhenDue() {
+    if (nodes >= pollDue) pollFromTree();
+}

@@ -2,8 +2,11 @@
 #include "uci/go.h"
 #include <cstdint>
 #include <cstring>
+#include "board/attacks.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
+#include "search/attackmaps.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "uci/control.h"
@@ -20,6 +23,17 @@ int      maxDepth       = 128;
 int      searchMovesOnly;
 int      searchMoveCount;
 Move     searchMoves[256];
+uint64_t nodeLimit;
+int      mateLimit;
+int32_t  moveTime;
+uint64_t moveDeadline;
+uint64_t lineReadTime;
+int      clockGiven;
+int      searchLines = 1;
+Move     fallbackMove;
+int      ponderPending;
+int      infiniteSearch;
+int      stopCommanded;
 
 // A depth limit stays below the permanent-bound depth of the hash tables, so every "go depth"
 // search is a depth-limited one that prints its result when it is done.
@@ -32,6 +46,7 @@ static bool        wordIs(const char* word, const char* name);
 static const char* readSearchMoves(const char* word);
 static void        computeBudget(int64_t time, int64_t increment, int64_t movesToGo);
 static int32_t     clampToInt32(int64_t value);
+static Move        firstLegalMove();
 
 void startSearch() {
     prepareSearch(inputLine);
@@ -44,9 +59,18 @@ void startSearch() {
     searching = 0;
 }
 
+// What a movetime search keeps in hand for the last poll interval, the abandoning of the
+// tree and the printing of the result: 2 ms and 2 % of the time.
+static int64_t moveTimeReserve(int64_t milliseconds) { return 2000 + milliseconds * 20; }
+
+void startMoveClock() {
+    int64_t budget = int64_t(moveTime) * 1000 - moveTimeReserve(moveTime);
+    moveDeadline = lineReadTime + uint64_t(budget > 0 ? budget : 0);
+}
+
 // Several words set untimed, so the last of "depth", "infinite" and the clock words decides,
-// and "ponder" overrides them all. Words that are not parameters (movetime, nodes, mate) are
-// skipped together with anything else that is not recognised.
+// and "ponder" overrides them all. "movetime", "nodes" and "mate" are limits of their own
+// that combine with all of these.
 void prepareSearch(const char* line) {
     searchMovesOnly = 0;
     searchMoveCount = 0;
@@ -54,9 +78,15 @@ void prepareSearch(const char* line) {
     softLimit       = 0;
     hardLimit       = 0;
     stopRequested   = 0;
+    stopCommanded   = 0;
+    resultHeld      = 0;   // a result nobody asked for is dropped by the next search
     maxDepth        = 128;
+    nodeLimit       = 0;
+    mateLimit       = 0;
+    moveTime        = 0;
+    clockGiven      = 0;
     int  whiteTime = 0, blackTime = 0, whiteIncrement = 0, blackIncrement = 0, movesToGo = 0;
-    bool ponder = false;
+    bool ponder = false, infinite = false;
 
     const char* word = nextWord(line);
     while (*word) {
@@ -67,8 +97,17 @@ void prepareSearch(const char* line) {
             continue;
         }
         if (wordIs(word, "ponder")) ponder = true;
-        else if (wordIs(word, "infinite")) untimed = 1;
-        else {
+        else if (wordIs(word, "infinite")) untimed = 1, infinite = true;
+        else if (wordIs(word, "movetime") || wordIs(word, "nodes") || wordIs(word, "mate")) {
+            bool time = word[0] == 'm' && word[1] == 'o', count = word[0] == 'n';
+            word = nextWord(word);
+            int value = readNumber(word);
+            if (value < 1) value = 1;   // the smallest limit there is, rather than none
+            if (time) moveTime = value;
+            else if (count) nodeLimit = uint64_t(value);
+            else mateLimit = value;
+            if (!*word) break;
+        } else {
             int* clock = wordIs(word, "binc")      ? &blackIncrement
                        : wordIs(word, "btime")     ? &blackTime
                        : wordIs(word, "movestogo") ? &movesToGo
@@ -79,13 +118,15 @@ void prepareSearch(const char* line) {
                 word = nextWord(word);
                 int value = readNumber(word);
                 if (clock) {
-                    *clock  = value;
-                    untimed = 0;
+                    *clock     = value;
+                    untimed    = 0;
+                    clockGiven = 1;
+                    infinite   = false;
                 } else {
                     int64_t depth = 2 * int64_t(value) + 17;
                     maxDepth = int(depth < DepthLimitFloor ? DepthLimitFloor
                                  : depth > DepthLimitCeiling ? DepthLimitCeiling : depth);
-                    untimed = 1;
+                    untimed = 1;   // a depth limit keeps "infinite": the result waits for "stop"
                 }
                 if (!*word) break;
             }
@@ -93,12 +134,38 @@ void prepareSearch(const char* line) {
         word = nextWord(word);
     }
     if (ponder) untimed = 1;
+    ponderPending  = ponder;
+    infiniteSearch = infinite;
 
     if (current->turn == White)
         computeBudget(whiteTime, whiteIncrement, movesToGo);
     else
         computeBudget(blackTime, blackIncrement, movesToGo);
-    if (!untimed) multiPv = 1;
+    // A clocked search follows one line; the MultiPV option keeps its value for the next.
+    searchLines = untimed ? multiPv : 1;
+    if (moveTime) startMoveClock();
+    fallbackMove = firstLegalMove();
+}
+
+// The move a "go" plays when its search has none: the first legal move the root restriction
+// names (also one the search does not generate, an under-promotion), or without a
+// restriction the first legal move in generation order; 0 when there is none.
+static Move firstLegalMove() {
+    if (searchMovesOnly) {
+        int count = searchMoveCount < 256 ? searchMoveCount : 256;
+        for (int i = 0; i < count; i++)
+            if (moveIsLegal(searchMoves[i])) return searchMoves[i];
+        return 0;
+    }
+    ScoredMove list[512];
+    int us = current->turn;
+    Bitboard targets = board.bitboards[us ^ 1] & ~board.bitboards[BlackKing - us];
+    refreshAttackMaps();
+    ScoredMove* end = squareAttacked(kingSquare(us), us ^ 1) ? generateEvasions(list)
+                                                             : generateQuiets(generateCaptures(targets, list));
+    for (ScoredMove* entry = list; entry < end; entry++)
+        if (moveIsLegal(Move(*entry))) return Move(*entry);
+    return 0;
 }
 
 // The budget formulas in 64-bit arithmetic: values that fit the usual 32-bit computation give

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -23,10 +24,12 @@
 #include "uci/build.h"
 #include "uci/control.h"
 #include "uci/go.h"
+#include "uci/inspect.h"
 #include "uci/platform.h"
 #include "uci/poll.h"
 
 char inputLine[InputLineSize];
+int  quitAfterBenchmark;
 
 int  searching;
 int  stopRequested;
@@ -44,8 +47,7 @@ static void setPosition();
 static void playRootMove(Move move);
 static void scanOptions();
 static void ponderHit();
-static void printLastResult();
-static void quit();
+static void printHeldResult();
 
 void initEngine() {
     static bool done = false;
@@ -73,6 +75,19 @@ void resetEngineForTest() {
     stopRequested     = 0;
     searchReturnArmed = 0;
     benchmarkRunning  = 0;
+    inputIgnored      = 0;
+    quitAfterBenchmark = 0;
+    resultHeld        = 0;
+    ponderPending     = 0;
+    infiniteSearch    = 0;
+    stopCommanded     = 0;
+    nodeLimit         = 0;
+    mateLimit         = 0;
+    moveTime          = 0;
+    clockGiven        = 0;
+    multiPv           = 1;
+    searchLines       = 1;
+    fallbackMove      = 0;
     ponderOption      = false;
     halfPly           = false;
     aspiration        = true;
@@ -82,7 +97,7 @@ void resetEngineForTest() {
     hashDate          = 1;
     rootBestMove      = 0;
     rootBestScore     = 0;
-    pollNodes         = 0;
+    pollDue           = 0;
     lastOutputTime    = 0;
     delayedOutput[0]  = 0;
     nodes             = 0;
@@ -111,7 +126,17 @@ void startEngine() {
 }
 
 void processLine() {
-    if (readLine(inputLine, InputLineSize) < 0) endProgram(0);
+    if (readLine(inputLine, InputLineSize) < 0) {
+        // The end of input ends the engine, but not a benchmark that was typed ahead of it.
+        if (benchmarkRunning == BenchmarkRunning) {
+            inputIgnored = 1;
+            quitAfterBenchmark = 1;
+            return;
+        }
+        endProgram(0);
+    }
+    lineReadTime = microTicks();
+    normalizeLine(inputLine);
     dispatchLine();
 }
 
@@ -121,7 +146,22 @@ void executeLine(const char* line) {
         memcpy(inputLine, line, length);
         inputLine[length] = 0;
     }
+    lineReadTime = microTicks();
+    normalizeLine(inputLine);
     dispatchLine();
+}
+
+// UCI allows any run of spaces and tabs between tokens and around a line: a tab reads as a
+// space, a run as one space, and nothing is left at either end.
+void normalizeLine(char* line) {
+    char* out = line;
+    for (const char* in = line; *in; in++) {
+        char c = *in == '\t' ? ' ' : *in;
+        if (c == ' ' && (out == line || out[-1] == ' ')) continue;
+        *out++ = c;
+    }
+    if (out > line && out[-1] == ' ') out--;
+    *out = 0;
 }
 
 // Commands are recognised by fixed leading characters, in this order; "position", "go",
@@ -130,6 +170,8 @@ static void dispatchLine() {
     const char* line = inputLine;
     if (benchmarkRunning) {
         dispatchDuringBenchmark();
+    } else if (!searching && (!strcmp(line, "d") || !strcmp(line, "eval"))) {
+        if (line[0] == 'd') printDiagram(); else printEvaluation(true);
     } else if (!strcmp(line, "uci")) {
         printIdentification();
         if (!searching) newGame();
@@ -144,15 +186,22 @@ static void dispatchLine() {
     } else if (!strncmp(line, "position", 8)) {
         if (!searching) setPosition();
     } else if (!strncmp(line, "go", 2)) {
-        if (!searching) startSearch();
+        if (!searching) {
+            if (!strncmp(line, "go perft", 8) && (!line[8] || line[8] == ' ')) runPerft(readNumber(line + 8));
+            else startSearch();
+        }
     } else if (!strncmp(line, "setoption", 9)) {
         scanOptions();
     } else if (!strcmp(line, "stop")) {
         stopRequested = 1;
-        if (!searching) printLastResult();
+        if (searching) stopCommanded = 1;
+        else if (resultHeld) printHeldResult();
     } else if (!strcmp(line, "ponderhit")) {
-        ponderHit();
-        if (!searching) printLastResult();
+        if (searching) ponderHit();
+        else {
+            ponderPending = 0;
+            if (resultHeld && !infiniteSearch) printHeldResult();
+        }
     } else if (!strcmp(line, "quit")) {
         quit();
     } else if (!strncmp(line, "bench", 5)) {
@@ -160,9 +209,11 @@ static void dispatchLine() {
     }
 }
 
-// The benchmark's searches poll for input like any other. Nothing may start, resize or
-// reset under them, so only three commands act: "isready" is answered, "stop" ends the
-// benchmark (its searches jump back to the return point it armed), "quit" ends the engine.
+// The benchmark's searches (and "go perft") poll for input like any other. Nothing may
+// start, resize or reset under them, so only three commands act: "isready" is answered,
+// "stop" ends the benchmark (its searches jump back to the return point it armed), and
+// "quit" ends the engine once the benchmark is done: a benchmark typed ahead of "quit" (or
+// of the end of input) runs to its end. Input after "quit" is not read.
 static void dispatchDuringBenchmark() {
     const char* line = inputLine;
     if (!strcmp(line, "isready")) {
@@ -171,11 +222,13 @@ static void dispatchDuringBenchmark() {
     } else if (!strcmp(line, "stop")) {
         stopRequested = 1;
     } else if (!strcmp(line, "quit")) {
-        quit();
+        if (benchmarkRunning == PerftRunning) quit();
+        inputIgnored       = 1;
+        quitAfterBenchmark = 1;
     }
 }
 
-static void quit() {
+void quit() {
     releaseHash();
     endProgram(0);
 }
@@ -226,6 +279,9 @@ int readNumber(const char* text) {
 static void setPosition() {
     const char* fen   = strstr(inputLine, "fen ");
     const char* moves = strstr(inputLine, "moves ");
+    // A line that ends in "fen" names an empty FEN (the blank after it was trimmed away).
+    size_t length = strlen(inputLine);
+    if (!fen && length >= 4 && !strcmp(inputLine + length - 4, " fen")) fen = inputLine + length - 4;
     if (!setupFromFen(fen ? fen + 4 : StartFen)) return;
     if (!moves) return;
     for (const char* word = moves + 6;;) {
@@ -295,7 +351,8 @@ struct OptionKey {
     void      (*action)(const char* value);
 };
 
-static bool checkValue(const char* value) { return *value == 't'; }
+// Values compare without regard to case, as option names do.
+static bool checkValue(const char* value) { return (*value | 0x20) == 't'; }
 
 static void hashOption(const char* value) {
     int megabytes = readNumber(value);
@@ -324,7 +381,10 @@ static void aspirationOption(const char* value) { aspiration = checkValue(value)
 static void extendedInfoOption(const char* value) { extendedInfo = checkValue(value); }
 static void halfPlyOption(const char* value) { halfPly = checkValue(value); }
 static void spaceOption(const char* value) { spaceEvaluation = checkValue(value); }
-static void favorOption(const char* value) { favor = *value == 'W' ? 1 : *value == 'B' ? -1 : 0; }
+static void favorOption(const char* value) {
+    char c = char(*value | 0x20);
+    favor = c == 'w' ? 1 : c == 'b' ? -1 : 0;
+}
 static void whiteWinsButton(const char*) {
     if (current->turn == White) fixLower(FixedWin); else fixUpper(-FixedWin);
 }
@@ -357,7 +417,7 @@ static const OptionKey OptionKeys[] = {
 
 static const OptionKey* findOption(const char* word) {
     for (const OptionKey& option : OptionKeys)
-        if (!strncmp(word, option.key, strlen(option.key))) return &option;
+        if (!strncasecmp(word, option.key, strlen(option.key))) return &option;
     return nullptr;
 }
 
@@ -369,21 +429,26 @@ static void scanOptions() {
         // A value position past the end of the line reads as empty.
         option->action(option->valueDistance <= end - word ? word + option->valueDistance : end);
         // "Clear Hash" names a button: its second word must not resize the table.
-        if (option->action == clearHashButton && !strncmp(nextWord(word), "Hash", 4)) word = nextWord(word);
+        if (option->action == clearHashButton && !strncasecmp(nextWord(word), "Hash", 4)) word = nextWord(word);
     }
 }
 
 // "ponderhit": the clock limits the search from now on, and the soft budget is tested once
-// with the time of the last completed iteration (pondering time counts against it).
+// with the time of the last completed iteration (pondering time counts against it). A
+// movetime starts now; without clock words it is then the only time limit.
 static void ponderHit() {
+    ponderPending = 0;
+    if (moveTime) startMoveClock();
+    if (moveTime && !clockGiven) return;
     untimed = 0;
     if (softBudgetUsed(iterationTime)) stopRequested = 1;
 }
 
-// The result of the last search, when "stop" or "ponderhit" finds no search running. A
+// The result a finished search held back, when "stop" or "ponderhit" asks for it. A
 // position command may have replaced the root since; a remembered move that is not legal
-// there is not replayed (nor printed).
-static void printLastResult() {
+// there is not replayed, and the null move answers instead.
+static void printHeldResult() {
+    resultHeld = 0;
     Move remembered = rootBestMove;
     if (remembered && !moveIsLegal(remembered)) rootBestMove = 0;
     printBestMove();

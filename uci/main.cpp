@@ -1,7 +1,8 @@
 // uci/main.cpp: program entry; the start-up order lives in uci/loop
 #include "uci/loop.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) return runArguments(argc, argv);
     startEngine();
     for (;;) processLine();
 }

@@ -36,6 +36,12 @@ uint32_t tickCount() {
     return uint32_t(uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000);
 }
 
+uint64_t microTicks() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * 1000000 + uint64_t(now.tv_nsec) / 1000;
+}
+
 #if !defined(VESK_FUZZ)
 void endProgram(int status) { exit(status); }
 #endif
@@ -63,8 +69,14 @@ bool inputPending() {
 int readLine(char* line, int size) {
     int  length = 0;
     bool cut = false;
+    bool any = false;   // some byte of this line was read
     for (;;) {
-        if (bufferStart == bufferEnd && !refillInput()) return -1;
+        // The end of input also ends a last line that has no line feed.
+        if (bufferStart == bufferEnd && !refillInput()) {
+            if (!any) return -1;
+            break;
+        }
+        any = true;
         char* start = inputBuffer + bufferStart;
         int available = bufferEnd - bufferStart;
         char* feed = static_cast<char*>(memchr(start, '\n', available));

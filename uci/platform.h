@@ -7,10 +7,12 @@ extern bool inputIsConsole;   // standard input is an interactive terminal
 
 bool     cpuHasPopcount();   // processor feature flag (CPUID leaf 1, ECX bit 23)
 uint32_t tickCount();        // monotonic milliseconds, wrapping at 2^32
+uint64_t microTicks();       // the same clock in microseconds, for limits finer than a tick
 void     prepareInput();     // tell a terminal from a pipe or file; forget anything buffered
 bool     inputPending();     // a read would not block: bytes buffered or waiting, end of input, or an error
 int      readLine(char* line, int size);   // next line without its line feed (and a CR before it),
-                                           // cut to size - 1 bytes; -1 at end of input
+                                           // cut to size - 1 bytes; -1 at end of input (a last
+                                           // line without a line feed is still returned first)
 [[noreturn]] void endProgram(int status);  // the one way out of the engine: ends the process; the
                                            // fuzz build supplies its own, which returns to its harness
 

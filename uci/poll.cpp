@@ -1,33 +1,41 @@
 // uci/poll.cpp: what the search does when it looks up from the tree: run the waiting
-// commands, print the delayed currmove line, test the clock, and abandon the search
+// commands, print the delayed currmove line, test the clock and the node limit, and abandon
+// the search
 #include "uci/poll.h"
 #include <csetjmp>
 #include <cstdio>
 #include "search/root.h"
+#include "search/search.h"
 #include "uci/control.h"
 #include "uci/loop.h"
 #include "uci/platform.h"
 
-uint64_t pollNodes;
+uint64_t pollDue;
 char     delayedOutput[64];
 uint32_t lastOutputTime;
 jmp_buf  searchReturn;
 int      searchReturnArmed;
 int      benchmarkRunning;
+int      inputIgnored;
+
+// A search under a clock looks up more often, so that a short budget or a small movetime
+// is met to the millisecond; the extra polls cost a system call per thousand nodes.
+constexpr uint64_t TimedPollInterval = 1024;
 
 static bool timeIsUp(int insideSearch);
+static bool nodeLimitReached() { return nodeLimit && nodes >= nodeLimit; }
 
 void pollInput(int insideSearch) {
-    if (!stopRequested) {
+    if (!stopRequested && !inputIgnored) {
         while (inputPending()) {
             processLine();
-            if (stopRequested) break;
+            if (stopRequested || inputIgnored) break;
         }
     }
 #if defined(VESK_FUZZ)
     fuzzPollHook();
 #endif
-    if (!stopRequested && !timeIsUp(insideSearch)) return;
+    if (!stopRequested && !nodeLimitReached() && !timeIsUp(insideSearch)) return;
     stopRequested = 1;
     if (searchReturnArmed) {
         searchReturnArmed = 0;
@@ -35,9 +43,23 @@ void pollInput(int insideSearch) {
     }
 }
 
-// Inside the tree only the hard limit ends the search. At an iteration's end a new iteration
-// is not begun once half the hard limit is gone, and, unless the score has just dropped, the
-// soft budget (shortened when the best move looks settled) ends it as well.
+// The interval ends early at the node limit, so that a node-limited search stops within a
+// node or two of it, whatever the interval. Scheduling never changes which nodes are searched.
+void schedulePoll() {
+    bool timed = !untimed || (moveTime && !ponderPending);
+    pollDue = nodes + (timed ? TimedPollInterval : PollInterval);
+    if (nodeLimit && pollDue > nodeLimit) pollDue = nodeLimit;
+}
+
+void pollFromTree() {
+    schedulePoll();
+    pollInput(1);
+    schedulePoll();   // the commands just run may have switched the clock on (ponderhit)
+}
+
+// Inside the tree only the hard limit (and movetime) ends the search. At an iteration's end
+// a new iteration is not begun once half the hard limit is gone, and, unless the score has
+// just dropped, the soft budget (shortened when the best move looks settled) ends it as well.
 static bool timeIsUp(int insideSearch) {
     uint32_t now     = tickCount();
     int32_t  elapsed = int32_t(now - startTime);
@@ -51,7 +73,9 @@ static bool timeIsUp(int insideSearch) {
             fflush(stdout);
         }
     }
-    if (untimed) return false;
+    if (moveTime && !ponderPending && microTicks() >= moveDeadline) return true;
+    // Without clock words, a movetime is the only time limit (also after a ponderhit).
+    if (untimed || (moveTime && !clockGiven)) return false;
     if (elapsed > hardLimit) return true;
     if (insideSearch) return false;
     if (int64_t(elapsed) * 2 > hardLimit) return true;

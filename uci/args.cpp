@@ -1,0 +1,56 @@
+// uci/args.cpp: the command line. Without arguments the engine speaks UCI; the few
+// arguments below serve scripts and testing frameworks and never read standard input.
+#include <cstdio>
+#include <cstring>
+#include "eval/evaluate.h"
+#include "uci/bench.h"
+#include "uci/build.h"
+#include "uci/control.h"
+#include "uci/loop.h"
+#include "uci/platform.h"
+
+static const char* buildName() {
+    if (BasicBuild) return "32-bit basic";
+    return sizeof(void*) == 8 ? "64-bit" : "32-bit";
+}
+
+static bool allDigits(const char* text) {
+    if (!*text || strlen(text) > 3) return false;
+    for (; *text; text++)
+        if (*text < '0' || *text > '9') return false;
+    return true;
+}
+
+// "bench [depth]" runs exactly what the "bench" command runs, with the input shut out, so
+// that it works with standard input closed, at its end, or on a terminal.
+static int benchFromCommandLine(const char* depth) {
+    initEngine();
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    inputIgnored = 1;
+    snprintf(inputLine, InputLineSize, "bench %s", depth ? depth : "");
+    runBenchmark();
+    return 0;
+}
+
+int runArguments(int argc, char** argv) {
+    const char* first = argv[1];
+    if (!strcmp(first, "bench") && (argc == 2 || (argc == 3 && allDigits(argv[2]))))
+        return benchFromCommandLine(argc == 3 ? argv[2] : nullptr);
+    if (argc == 2 && !strcmp(first, "--version")) {
+        printf("%s, %s build, popcount %s\n", EngineName, buildName(),
+               cpuHasPopcount() ? "in use" : "not in use");
+        return 0;
+    }
+    if (argc == 2 && (!strcmp(first, "--help") || !strcmp(first, "-h"))) {
+        printf("usage: %s              the UCI engine, on standard input and output\n"
+               "       %s bench [depth] the benchmark (depth 5 to 32, default 5), then exit\n"
+               "       %s --version     name, version and build\n"
+               "       %s --help        this text\n",
+               argv[0], argv[0], argv[0], argv[0]);
+        return 0;
+    }
+    int bad = 1;
+    if (!strcmp(first, "bench")) bad = allDigits(argv[2]) ? 3 : 2;
+    fprintf(stderr, "%s: unexpected argument '%s' (try --help)\n", argv[0], argv[bad]);
+    return 2;
+}

@@ -1,0 +1,181 @@
+// uci/inspect.cpp: the board diagram, the evaluation breakdown and perft, shared by the
+// engine's "d", "eval" and "go perft" and by the developer tool
+//
+// Perft walks the tree with the engine's own machinery: the generators, make and unmake, the
+// attack maps and the after-the-move legality test the search uses. The generators promote
+// to a queen only, so every queen promotion is also played as a knight, rook and bishop here.
+#include "uci/inspect.h"
+#include <cinttypes>
+#include <csetjmp>
+#include <cstdio>
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "board/setup.h"
+#include "eval/evaluate.h"
+#include "search/attackmaps.h"
+#include "uci/control.h"
+
+void printDiagram() {
+    static const char Letters[] = "  PpNnBbBbRrQqKk";
+    const char* rule = " +---+---+---+---+---+---+---+---+\n";
+    printf("\n%s", rule);
+    for (int rank = 7; rank >= 0; rank--) {
+        for (int file = 0; file < 8; file++) printf(" | %c", Letters[board.squares[8 * rank + file]]);
+        printf(" | %d\n%s", rank + 1, rule);
+    }
+    printf("   a   b   c   d   e   f   g   h\n\n");
+    char fen[128];
+    writeFen(fen);
+    printf("Fen: %s\nKey: %016" PRIX64 "\n", fen, StateStack[0].key);
+    fflush(stdout);
+}
+
+static void printPair(const char* name, PackedScore white, PackedScore black) {
+    printf("%-12s %6d %6d   %6d %6d   %6d %6d\n", name, mgOf(white), egOf(white), mgOf(black), egOf(black),
+           mgOf(white) - mgOf(black), egOf(white) - egOf(black));
+}
+
+static void printTotal(const char* name, PackedScore total) {
+    printf("%-12s %32s%6d %6d\n", name, "", mgOf(total), egOf(total));
+}
+
+// The breakdown, White's point of view; the last line is the score of the side to move.
+void printEvaluation(bool verbose) {
+    current = StateStack;
+    if (!verbose) {
+        evaluate();
+        printf("%d\n", current->score);
+        fflush(stdout);
+        return;
+    }
+    EvalTrace t;
+    evaluateTraced(&t);
+    printf("%-12s %13s   %13s   %13s\n", "term (mg eg)", "white", "black", "total");
+    printTotal("psq", t.psq);
+    printTotal("pawns", t.pawns);
+    printPair("pieces", t.pieces[White], t.pieces[Black]);
+    printPair("king attack", t.kingAttack[White], t.kingAttack[Black]);
+    printTotal("passers", t.passers);
+    printTotal("space/favor", t.space);
+    printf("attackers    white %d, black %d\n", t.attackers[White], t.attackers[Black]);
+    printf("material     %d%s\n", t.material, t.overflow ? " (counted: beyond the material table)" : "");
+    printf("phase        %d, blended %d\n", t.phase, t.blended);
+    if (t.overflow) printf("scale        none\n");
+    else            printf("scale        %d/240\n", t.scale);
+    printf("white view   %d\n", t.result);
+    printf("%d\n", current->score);
+    fflush(stdout);
+}
+
+// True when the side that has just moved left its king where the side to move can take it.
+static bool moverKingExposed() {
+    const PositionState* st = current;
+    const Bitboard attacked = st->turn == White ? st->whiteAttacks : st->blackAttacks;
+    return (attacked & board.bitboards[WhiteKing + (st->turn ^ 1)]) != 0;
+}
+
+// All pseudo-legal moves of the current node into its own list; the attack maps must be current.
+static ScoredMove* generateAll() {
+    PositionState* st = current;
+    const int us = st->turn;
+    const Bitboard attacked = us == White ? st->blackAttacks : st->whiteAttacks;
+    if (attacked & board.bitboards[WhiteKing + us]) return generateEvasions(st->moves);
+    return generateQuiets(generateCaptures(board.bitboards[us ^ 1], st->moves));
+}
+
+// The moves one generated entry stands for: itself, or for a queen promotion all four pieces.
+static int expandPromotions(Move move, Move* out) {
+    out[0] = move;
+    if (!isPromotion(move)) return 1;
+    const Move base = Move(move & ~MoveFlags);
+    const bool light = (fileOf(moveTo(move)) + rankOf(moveTo(move))) & 1;
+    out[1] = Move(base | MovePromoKnight);
+    out[2] = Move(base | MovePromoRook);
+    out[3] = Move(base | (light ? MovePromoLightBishop : MovePromoDarkBishop));
+    return 4;
+}
+
+// Plays the move and keeps it when it is legal; takes it back at once and answers false otherwise.
+static bool playLegal(Move move) {
+    makeMove(move);
+    refreshAttackMaps();
+    if (!moverKingExposed()) return true;
+    unmakeMove(move);
+    return false;
+}
+
+// The engine's "go perft" polls like a search, so that "isready", "stop" and "quit" are
+// heard during a long count; the tool never reaches its poll.
+uint64_t perft(int depth) {
+    if (depth == 0) return 1;
+    pollWhenDue();
+    uint64_t total = 0;
+    ScoredMove* end = generateAll();
+    for (ScoredMove* entry = current->moves; entry < end; ++entry) {
+        Move moves[4];
+        for (int i = 0, n = expandPromotions(Move(*entry), moves); i < n; ++i) {
+            if (!playLegal(moves[i])) continue;
+            total += perft(depth - 1);
+            unmakeMove(moves[i]);
+        }
+    }
+    return total;
+}
+
+uint64_t printDivide(int depth) {
+    uint64_t total = 0;
+    ScoredMove* end = generateAll();
+    for (ScoredMove* entry = current->moves; entry < end; ++entry) {
+        Move moves[4];
+        for (int i = 0, n = expandPromotions(Move(*entry), moves); i < n; ++i) {
+            if (!playLegal(moves[i])) continue;
+            uint64_t count = perft(depth - 1);
+            unmakeMove(moves[i]);
+            char text[6];
+            moveToText(moves[i], text);
+            printf("%s: %" PRIu64 "\n", text, count);
+            total += count;
+        }
+    }
+    return total;
+}
+
+// Runs on the root like the benchmark: "stop" ends it early (the lines printed so far stand),
+// and the root is put back from a copy either way.
+void runPerft(int depth) {
+    static PositionState rootCopy;
+    static Board         boardCopy;
+    static int           plyCopy;
+    if (depth < 1) depth = 1;
+    if (depth > MaxPerftDepth) depth = MaxPerftDepth;
+    uint64_t nodesBefore = nodes;
+    rootCopy  = StateStack[0];
+    boardCopy = board;
+    plyCopy   = gamePly;
+    current   = StateStack;
+    refreshAttackMaps();
+
+    untimed          = 1;
+    moveTime         = 0;
+    nodeLimit        = 0;
+    stopRequested    = 0;
+    benchmarkRunning = PerftRunning;
+    schedulePoll();
+    if (setjmp(searchReturn)) {
+        searchReturnArmed = 0;
+    } else {
+        searchReturnArmed = 1;
+        uint64_t total = printDivide(depth);
+        searchReturnArmed = 0;
+        printf("\nNodes searched: %" PRIu64 "\n", total);
+    }
+    fflush(stdout);
+    benchmarkRunning = 0;
+    stopRequested    = 0;
+    current          = StateStack;
+    board            = boardCopy;
+    StateStack[0]    = rootCopy;
+    gamePly          = plyCopy;
+    nodes            = nodesBefore;
+}
