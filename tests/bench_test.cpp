@@ -6,7 +6,11 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cctype>
 #include <cinttypes>
+#include <iterator>
+#include <sstream>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -189,6 +193,80 @@ TEST(BenchTest, CommandsDuringTheBenchmark) {
     engine.send("go depth 2");
     ASSERT_TRUE(engine.readUntil("bestmove ")) << engine.output;
     EXPECT_EQ(engine.finish(), 0);
+}
+
+// What a shell command prints and its exit status.
+std::pair<std::string, int> shell(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {"", -1};
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+    int status = pclose(pipe);
+    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// The benchmark from the command line never reads its input: it runs alike with the input
+// closed, at its end, or holding commands it must not see, and prints what the command prints. Typed
+// ahead of "quit" or of the end of input, the command runs to its end too. The last lines
+// give "nodes N" and "nps N" once every non-alphanumeric character reads as a space.
+TEST(BenchTest, RunsFromTheCommandLineAndBeforeQuit) {
+    const std::string vesk = program("vesk");
+    const std::string runs[] = {
+        vesk + " bench <&-",
+        vesk + " bench </dev/null",
+        "printf 'stop\\nquit\\n' | " + vesk + " bench",
+        "echo bench | " + vesk,
+        "printf 'bench\\nquit\\nisready\\n' | " + vesk,
+        "printf 'bench' | " + vesk,
+    };
+    for (const std::string& command : runs) {
+        auto [out, status] = shell("timeout 25 sh -c \"" + command + "\" 2>&1");
+        EXPECT_EQ(status, 0) << command << "\n" << out;
+        BenchOutput bench = parseBench(out);
+        expectWellFormed(bench, 5);
+        EXPECT_EQ(bench.total, BenchSignature) << command << "\n" << out;
+        EXPECT_EQ(out.find("readyok"), std::string::npos) << command;   // nothing after quit
+        std::string text = out.substr(out.rfind("Positions parsed: 10"));
+        for (char& c : text) if (!isalnum((unsigned char)c)) c = ' ';
+        std::istringstream split(text);
+        std::vector<std::string> words{std::istream_iterator<std::string>(split), {}};
+        auto after = [&](const char* word) {
+            auto at = std::find(words.rbegin(), words.rend(), word);
+            return at == words.rend() || at == words.rbegin() ? std::string() : *(at - 1);
+        };
+        EXPECT_EQ(after("nodes"), std::to_string(BenchSignature)) << text;
+        std::string nps = after("nps");
+        EXPECT_FALSE(nps.empty()) << text;
+        EXPECT_TRUE(std::all_of(nps.begin(), nps.end(), ::isdigit)) << text;
+    }
+    auto [deeper, status] = shell(vesk + " bench 6 <&-");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(parseBench(deeper).depth, 6) << deeper;
+    EXPECT_EQ(deeper.find("Vesk"), std::string::npos) << deeper;   // no banner: only the benchmark
+}
+
+// --version and --help answer in a line or a few; any other argument is refused in one line
+// on the error output with status 2.
+TEST(BenchTest, CommandLineArguments) {
+    const struct { const char* binary; const char* build; } builds[] = {
+        {"vesk", "64-bit build"}, {"vesk-32", "32-bit build"}, {"vesk-32-basic", "32-bit basic build"},
+    };
+    for (auto& b : builds) {
+        if (access(program(b.binary).c_str(), X_OK)) continue;
+        auto [out, status] = shell(program(b.binary) + " --version <&-");
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_NE(out.find(std::string(", ") + b.build + ", popcount "), std::string::npos) << out;
+    }
+    auto [help, status] = shell(program("vesk") + " --help <&-");
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(help.find("bench [depth]"), std::string::npos) << help;
+    for (const char* bad : {"--verbose", "bench x", "bench 5 6", "uci", "-"}) {
+        auto [out, code] = shell(program("vesk") + " " + bad + " 2>&1 >/dev/null <&-");
+        EXPECT_EQ(code, 2) << bad;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << bad << ": " << out;
+    }
 }
 
 }  // namespace

@@ -59,9 +59,10 @@ void startSearch() {
     searching = 0;
 }
 
-// What a movetime search keeps in hand for the last poll interval, the abandoning of the
-// tree and the printing of the result: 2 ms and 2 % of the time.
-static int64_t moveTimeReserve(int64_t milliseconds) { return 2000 + milliseconds * 20; }
+// What a movetime search keeps in hand, in microseconds, for the last poll interval, the
+// abandoning of the tree, the printing of the result and a busy machine: 3 ms and 1 % of
+// the time.
+static int64_t moveTimeReserve(int64_t milliseconds) { return 3000 + milliseconds * 10; }
 
 void startMoveClock() {
     int64_t budget = int64_t(moveTime) * 1000 - moveTimeReserve(moveTime);

@@ -18,9 +18,11 @@ int      searchReturnArmed;
 int      benchmarkRunning;
 int      inputIgnored;
 
-// A search under a clock looks up more often, so that a short budget or a small movetime
-// is met to the millisecond; the extra polls cost a system call per thousand nodes.
-constexpr uint64_t TimedPollInterval = 1024;
+// A search under a clock looks up more often, so that a short budget is met to the
+// millisecond, and one with a movetime more often still, since even a movetime of 1 ms
+// must be met in a position whose nodes are slow; a poll costs a system call.
+constexpr uint64_t TimedPollInterval    = 1024;
+constexpr uint64_t MoveTimePollInterval = 128;
 
 static bool timeIsUp(int insideSearch);
 static bool nodeLimitReached() { return nodeLimit && nodes >= nodeLimit; }
@@ -46,8 +48,10 @@ void pollInput(int insideSearch) {
 // The interval ends early at the node limit, so that a node-limited search stops within a
 // node or two of it, whatever the interval. Scheduling never changes which nodes are searched.
 void schedulePoll() {
-    bool timed = !untimed || (moveTime && !ponderPending);
-    pollDue = nodes + (timed ? TimedPollInterval : PollInterval);
+    uint64_t interval = moveTime && !ponderPending ? MoveTimePollInterval
+                      : !untimed                   ? TimedPollInterval
+                      : PollInterval;
+    pollDue = nodes + interval;
     if (nodeLimit && pollDue > nodeLimit) pollDue = nodeLimit;
 }
 
