@@ -280,8 +280,8 @@ static void setPosition() {
     const char* fen   = strstr(inputLine, "fen ");
     const char* moves = strstr(inputLine, "moves ");
     // A line that ends in "fen" names an empty FEN (the blank after it was trimmed away).
-    size_t length = strlen(inputLine);
-    if (!fen && length >= 4 && !strcmp(inputLine + length - 4, " fen")) fen = inputLine + length - 4;
+    size_t lineLength = strlen(inputLine);
+    if (!fen && lineLength >= 4 && !strcmp(inputLine + lineLength - 4, " fen")) fen = inputLine + lineLength - 4;
     if (!setupFromFen(fen ? fen + 4 : StartFen)) return;
     if (!moves) return;
     for (const char* word = moves + 6;;) {
@@ -308,6 +308,7 @@ static void playRootMove(Move move) {
     makeMove(move);
     memcpy(&StateStack[0], current, sizeof(PositionState));
     current = StateStack;
+    if (current->turn == White && rootMoveNumber < MaxMoveNumber) rootMoveNumber++;
     if (current->fifty > RootFiftyCap) current->fifty = RootFiftyCap;
     if (gamePly >= KeyHistorySize - MaxPly) {
         int keep = current->fifty;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Complete games of Vesk through a real GUI (xboard, with polyglot as its UCI adapter, on a
-# headless display) against a weakened stockfish: two at 1 s + 0.01 s and one at fixed
-# depth. Every game must end by the rules, with no time loss, illegal move or crash.
+# headless display) against a weakened stockfish: two at 1 s + 0.01 s, one at a fixed
+# second per move (which polyglot sends as "go movetime") and one at fixed depth. Every game must end by the rules, with no time loss, illegal move or crash.
 # Then the harness itself is made to face an engine that plays an illegal move, one that
 # dies and one that oversteps its clock, so that a clean result above means something.
 #   bash games_smoke.sh <bin-dir>
@@ -30,6 +30,10 @@ fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 weak=(-b "$stockfish" -B "Skill Level=1")
 bash "$games/run-match" -a "$vesk" "${weak[@]}" -tc 1+0.01 -n 2 -o "$work/blitz" ||
   fail "Vesk at 1 s + 0.01 s"
+bash "$games/run-match" -a "$vesk" "${weak[@]}" -st 1 -n 1 -o "$work/movetime" ||
+  fail "Vesk at 1 s per move"
+grep -q "over the time:   0 moves" "$work/movetime/summary.txt" ||
+  fail "Vesk took longer than its second per move: $(grep -A5 'over the time' "$work/movetime/summary.txt")"
 bash "$games/run-match" -a "$vesk" "${weak[@]}" -depth 6 -n 1 -o "$work/depth" ||
   fail "Vesk at depth 6"
 
