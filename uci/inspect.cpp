@@ -105,39 +105,39 @@ static bool playLegal(Move move) {
     return false;
 }
 
+// Calls visit(move) with each legal move of the current node made, in generation order.
+template <class Visit>
+static void forEachLegalMove(Visit visit) {
+    ScoredMove* end = generateAll();
+    for (ScoredMove* entry = current->moves; entry < end; ++entry) {
+        Move moves[4];
+        for (int i = 0, n = expandPromotions(Move(*entry), moves); i < n; ++i) {
+            if (!playLegal(moves[i])) continue;
+            visit(moves[i]);
+            unmakeMove(moves[i]);
+        }
+    }
+}
+
 // The engine's "go perft" polls like a search, so that "isready", "stop" and "quit" are
 // heard during a long count; the tool never reaches its poll.
 uint64_t perft(int depth) {
     if (depth == 0) return 1;
     pollWhenDue();
     uint64_t total = 0;
-    ScoredMove* end = generateAll();
-    for (ScoredMove* entry = current->moves; entry < end; ++entry) {
-        Move moves[4];
-        for (int i = 0, n = expandPromotions(Move(*entry), moves); i < n; ++i) {
-            if (!playLegal(moves[i])) continue;
-            total += perft(depth - 1);
-            unmakeMove(moves[i]);
-        }
-    }
+    forEachLegalMove([&](Move) { total += perft(depth - 1); });
     return total;
 }
 
 uint64_t printDivide(int depth) {
     uint64_t total = 0;
-    ScoredMove* end = generateAll();
-    for (ScoredMove* entry = current->moves; entry < end; ++entry) {
-        Move moves[4];
-        for (int i = 0, n = expandPromotions(Move(*entry), moves); i < n; ++i) {
-            if (!playLegal(moves[i])) continue;
-            uint64_t count = perft(depth - 1);
-            unmakeMove(moves[i]);
-            char text[6];
-            moveToText(moves[i], text);
-            printf("%s: %" PRIu64 "\n", text, count);
-            total += count;
-        }
-    }
+    forEachLegalMove([&](Move move) {
+        uint64_t count = perft(depth - 1);
+        char text[6];
+        moveToText(move, text);
+        printf("%s: %" PRIu64 "\n", text, count);
+        total += count;
+    });
     return total;
 }
 
