@@ -84,7 +84,7 @@ void runSearch() {
     Move first = Move(StateStack[0].moves[0]);
     if (!first) {
         // Nothing here for the search (no legal move, or a restriction to moves it does not
-        // generate): the fallback move, or UCI's null move, is the answer.
+        // generate): the fallback move, or UCI's null move, is the answer, at once.
         searchReturnArmed = 0;
         rootBestMove      = fallbackMove;
         finishSearch(false);
