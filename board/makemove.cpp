@@ -1,6 +1,7 @@
 // board/makemove.cpp: make, unmake and null move on the global position
 #include "board/makemove.h"
 #include <cassert>
+#include "base/platform.h"
 #include "board/attacks.h"
 #include "board/position.h"
 #include "board/setup.h"
@@ -8,7 +9,6 @@
 #include "eval/pawns.h"
 #include "eval/tables.h"
 #include "search/hash.h"
-#include "uci/platform.h"
 
 // Castling rights that survive a move from or to each square (rank 1 at the top).
 static const uint8_t CastleMask[64] = {

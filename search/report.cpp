@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cinttypes>
 #include <cstdio>
+#include "base/platform.h"
 #include "board/makemove.h"
 #include "board/movecheck.h"
 #include "board/position.h"
@@ -13,7 +14,6 @@
 #include "search/root.h"
 #include "search/search.h"
 #include "uci/control.h"
-#include "uci/platform.h"
 
 Move PvLine[MaxPvLength + 1];
 

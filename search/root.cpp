@@ -6,6 +6,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include "base/build.h"
+#include "base/platform.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/setup.h"
@@ -16,9 +18,7 @@
 #include "search/report.h"
 #include "search/search.h"
 #include "search/zerowindow.h"
-#include "uci/build.h"
 #include "uci/control.h"
-#include "uci/platform.h"
 
 Move       rootBestMove;
 int        rootBestScore;

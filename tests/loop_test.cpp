@@ -7,9 +7,9 @@
 #include "eval/evaluate.h"
 #include "search/hash.h"
 #include "search/root.h"
+#include "tests/uci_io.h"
 #include "uci/control.h"
 #include "uci/loop.h"
-#include "tests/uci_io.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <csetjmp>
 #include <cstring>
+#include "base/platform.h"
 #include "search/root.h"
+#include "tests/uci_io.h"
 #include "uci/control.h"
 #include "uci/loop.h"
-#include "uci/platform.h"
-#include "tests/uci_io.h"
 
 namespace {
 

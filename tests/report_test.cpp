@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "base/platform.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
@@ -14,7 +15,6 @@
 #include "search/root.h"
 #include "uci/control.h"
 #include "uci/loop.h"
-#include "uci/platform.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <string>
-#include "uci/platform.h"
+#include "base/platform.h"
 
 // Everything printed to standard output while it lives; text() ends the capture.
 struct OutputCapture {

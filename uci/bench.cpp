@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include "base/platform.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "search/hash.h"
@@ -13,7 +14,6 @@
 #include "search/search.h"
 #include "uci/control.h"
 #include "uci/loop.h"
-#include "uci/platform.h"
 
 static const char* const BenchPositions[10] = {
     "2b1rrk1/2q1n1bp/3p2p1/1pnPpp2/p1p1P2N/P1P1BN1P/1PB1QPP1/3RR1K1 w - f6 0 21",

@@ -2,13 +2,13 @@
 #include "uci/go.h"
 #include <cstdint>
 #include <cstring>
+#include "base/platform.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "uci/control.h"
 #include "uci/loop.h"
-#include "uci/platform.h"
 
 int      untimed = 1;
 int32_t  softLimit;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "base/build.h"
+#include "base/platform.h"
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -20,10 +22,8 @@
 #include "search/root.h"
 #include "search/search.h"
 #include "uci/bench.h"
-#include "uci/build.h"
 #include "uci/control.h"
 #include "uci/go.h"
-#include "uci/platform.h"
 #include "uci/poll.h"
 
 char inputLine[InputLineSize];

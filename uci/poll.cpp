@@ -3,10 +3,10 @@
 #include "uci/poll.h"
 #include <csetjmp>
 #include <cstdio>
+#include "base/platform.h"
 #include "search/root.h"
 #include "uci/control.h"
 #include "uci/loop.h"
-#include "uci/platform.h"
 
 uint64_t pollNodes;
 char     delayedOutput[64];

@@ -30,12 +30,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "base/platform.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "uci/control.h"
 #include "uci/loop.h"
-#include "uci/platform.h"
 #include "uci/poll.h"
 
 namespace {
