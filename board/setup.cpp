@@ -1,14 +1,11 @@
-// board/setup.cpp: hash keys, FEN set-up, the new-game reset and move text
+// board/setup.cpp: hash keys, FEN set-up and move text
 #include "board/setup.h"
 #include <cassert>
 #include <cstring>
 #include "board/attacks.h"
-#include "board/history.h"
 #include "board/movegen.h"
 #include "eval/material.h"
 #include "eval/tables.h"
-#include "search/hash.h"
-#include "uci/control.h"
 
 uint64_t RandomState = 1;
 uint64_t SideKey, EpKeys[8], CastleKeys[16], PieceKeys[16][64];
@@ -59,7 +56,6 @@ bool setupFromFen(const char* text) {
     PositionState* const savedCurrent   = current;
     const uint64_t       savedKey0      = KeyHistory[0];
     const int32_t        savedPly       = gamePly;
-    const int            savedSearching = searching;
 
     current = StateStack;
     memset(&board, 0, sizeof board);
@@ -77,7 +73,6 @@ bool setupFromFen(const char* text) {
     current       = savedCurrent;
     KeyHistory[0] = savedKey0;
     gamePly       = savedPly;
-    searching     = savedSearching;
     return false;
 }
 
@@ -180,7 +175,6 @@ void computeState() {
     root.killers[0] = root.killers[1] = 0;
     root.bestMove   = 0;
     root.fifty      = 0;
-    searching       = 0;
     KeyHistory[0]   = root.key;
 }
 
@@ -211,23 +205,6 @@ void recomputeState(PositionState& out) {
     for (Bitboard b = bb[6] | bb[7] | bb[8] | bb[9]; b; ) { int s = popLsb(b); out.attacks[s] = bishopAttacks(s, occ); }
     for (Bitboard b = bb[10] | bb[11]; b; )              { int s = popLsb(b); out.attacks[s] = rookAttacks(s, occ); }
     for (Bitboard b = bb[12] | bb[13]; b; )              { int s = popLsb(b); out.attacks[s] = queenAttacks(s, occ); }
-}
-
-void newGame() {
-    clearHash();
-    for (int p = 0; p < 16; p++)
-        for (int s = 0; s < 64; s++) History[p][s] = 1;
-    setupFromFen(StartFen);
-    searchMovesOnly = 0;
-    hardLimit       = 0;
-    softLimit       = 0;
-    searching       = 0;
-    stopRequested   = 0;
-    iterationTime   = 0;
-    multiPv         = 1;
-    untimed         = 1;
-    maxDepth        = 128;
-    completedDepth  = 128;
 }
 
 Move parseMove(const char* text) {

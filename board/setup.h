@@ -1,4 +1,4 @@
-// board/setup.h: hash keys, FEN set-up, the new-game reset and move text
+// board/setup.h: hash keys, FEN set-up and move text
 #pragma once
 #include "board/position.h"
 
@@ -16,6 +16,5 @@ bool setupFromFen(const char* text);          // false, previous position untouc
 void computeState();                          // derived fields of record 0 from board.squares and its turn/castling/ep
 void recomputeState(PositionState& out);      // key, pawnKey, materialIndex, psqScore, slider attacks of the
                                               // current board for out's turn/castleRights/epSquare; board untouched
-void newGame();                               // clear the hash and history, start position, idle search state
 Move parseMove(const char* text);             // 0 when the first four characters do not name two squares
 void moveToText(Move move, char* buffer);     // coordinate text and a zero byte; buffer of at least 6 bytes

@@ -145,6 +145,11 @@ void recordKiller(Move move) {
     }
 }
 
+void resetHistory() {
+    for (int p = 0; p < 16; p++)
+        for (int s = 0; s < 64; s++) History[p][s] = 1;
+}
+
 void creditCutoff(Move move, bool quietStageActive) {
     if (!quietMove(move)) return;
     recordKiller(move);

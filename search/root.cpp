@@ -12,13 +12,13 @@
 #include "board/movegen.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
+#include "search/control.h"
 #include "search/hash.h"
 #include "search/pvsearch.h"
 #include "search/quiesce.h"
 #include "search/report.h"
 #include "search/search.h"
 #include "search/zerowindow.h"
-#include "uci/control.h"
 
 Move       rootBestMove;
 int        rootBestScore;
@@ -87,7 +87,7 @@ void runSearch() {
 
     // A search without clock and depth limit that runs out of iterations keeps its result
     // until "stop" or "ponderhit" asks for it.
-    if (untimed && maxDepth >= 128) return;
+    if (untimed && maxDepth >= DepthUnset) return;
     printBestMove();
 }
 
@@ -97,12 +97,12 @@ void runSearch() {
 static bool answerAtOnce() {
     if (!StateStack[0].moves[1]) {
         int score = searchRoot(-MateScore, MateScore, 18);
-        completedDepth = 128;
+        completedDepth = DepthUnset;
         printInfo(6, -MateScore, MateScore, score);
         printBestMove();
         return true;
     }
-    if (completedDepth >= 128) return false;
+    if (completedDepth >= DepthUnset) return false;
 
     const PvHashEntry* entry = findPvEntry();
     if (!entry || entry->depth < completedDepth - 8) return false;
@@ -117,7 +117,7 @@ static bool answerAtOnce() {
 
     iterationTime = 0;
     printInfo((entry->depth - Horizon) / 2, -MateScore, MateScore, entry->value);
-    completedDepth = 128;
+    completedDepth = DepthUnset;
     printBestMove();
     return true;
 }

@@ -6,11 +6,11 @@
 #include "board/movecheck.h"
 #include "board/movegen.h"
 #include "search/attackmaps.h"
+#include "search/control.h"
 #include "search/evasions.h"
 #include "search/picker.h"
 #include "search/quiesce.h"
 #include "search/search.h"
-#include "uci/control.h"
 
 static inline int child(int beta, int depth, int flags);
 static int        cutoff(Move m, int beta, int depth, bool quietStage);

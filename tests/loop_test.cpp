@@ -5,10 +5,10 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
+#include "search/control.h"
 #include "search/hash.h"
 #include "search/root.h"
 #include "tests/uci_io.h"
-#include "uci/control.h"
 #include "uci/loop.h"
 
 namespace {

@@ -4,10 +4,12 @@
 #include <csetjmp>
 #include <cstring>
 #include "base/platform.h"
+#include "search/control.h"
 #include "search/root.h"
 #include "tests/uci_io.h"
-#include "uci/control.h"
+#include "uci/bench.h"
 #include "uci/loop.h"
+#include "uci/poll.h"
 
 namespace {
 

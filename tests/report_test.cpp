@@ -10,10 +10,10 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
+#include "search/control.h"
 #include "search/hash.h"
 #include "search/report.h"
 #include "search/root.h"
-#include "uci/control.h"
 #include "uci/loop.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "board/setup.h"
 #include "engine_session.h"
 #include "eval/evaluate.h"
+#include "search/control.h"
 #include "search/hash.h"
 #include "search/root.h"
-#include "uci/control.h"
 #include "uci/loop.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
+#include "search/control.h"
 #include "search/hash.h"
 #include "search/pvsearch.h"
 #include "search/quiesce.h"
 #include "search/search.h"
 #include "search/zerowindow.h"
-#include "uci/control.h"
 #include "uci/loop.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "board/history.h"
 #include "board/setup.h"
 #include "eval/material.h"
-#include "uci/control.h"
+#include "search/control.h"
 #include "uci/loop.h"
 
 namespace {

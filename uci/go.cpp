@@ -5,21 +5,11 @@
 #include "base/platform.h"
 #include "board/position.h"
 #include "board/setup.h"
+#include "search/control.h"
 #include "search/root.h"
 #include "search/search.h"
-#include "uci/control.h"
 #include "uci/loop.h"
-
-int      untimed = 1;
-int32_t  softLimit;
-int32_t  hardLimit;
-uint32_t startTime;
-int32_t  iterationTime;
-int      completedDepth = 128;
-int      maxDepth       = 128;
-int      searchMovesOnly;
-int      searchMoveCount;
-Move     searchMoves[256];
+#include "uci/poll.h"
 
 // A depth limit stays below the permanent-bound depth of the hash tables, so every "go depth"
 // search is a depth-limited one that prints its result when it is done.
@@ -48,13 +38,7 @@ void startSearch() {
 // and "ponder" overrides them all. Words that are not parameters (movetime, nodes, mate) are
 // skipped together with anything else that is not recognised.
 void prepareSearch(const char* line) {
-    searchMovesOnly = 0;
-    searchMoveCount = 0;
-    untimed         = 1;
-    softLimit       = 0;
-    hardLimit       = 0;
-    stopRequested   = 0;
-    maxDepth        = 128;
+    resetSearchControl(ControlReset::GoLimits);
     int  whiteTime = 0, blackTime = 0, whiteIncrement = 0, blackIncrement = 0, movesToGo = 0;
     bool ponder = false;
 

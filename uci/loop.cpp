@@ -17,25 +17,19 @@
 #include "eval/material.h"
 #include "eval/pawns.h"
 #include "search/attackmaps.h"
+#include "search/control.h"
 #include "search/hash.h"
+#include "search/picker.h"
 #include "search/report.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "uci/bench.h"
-#include "uci/control.h"
 #include "uci/go.h"
 #include "uci/poll.h"
 
 char inputLine[InputLineSize];
 
-int  searching;
-int  stopRequested;
-int  multiPv = 1;
 bool ponderOption;
-// The basic build offers none of these options; the values here are then its fixed behaviour.
-bool halfPly;
-bool aspiration   = true;
-bool extendedInfo = !BasicBuild;
 
 static void dispatchLine();
 static void dispatchDuringBenchmark();
@@ -52,6 +46,7 @@ void initEngine() {
     if (done) return;
     done = true;
     usePopcount = cpuHasPopcount();
+    resetSearchControl(ControlReset::StartUp);
     hashDate = 1;
     ponderOption = false;
     resizeHash(64);
@@ -69,22 +64,15 @@ void initEngine() {
 // from what the input layer still holds of the last session.
 void resetEngineForTest() {
     initEngine();
-    searching         = 0;
-    stopRequested     = 0;
-    searchReturnArmed = 0;
+    resetSearchControl(ControlReset::StartUp);
     benchmarkRunning  = 0;
     ponderOption      = false;
-    halfPly           = false;
-    aspiration        = true;
-    extendedInfo      = !BasicBuild;
     spaceEvaluation   = false;
     favor             = 0;
     hashDate          = 1;
     rootBestMove      = 0;
     rootBestScore     = 0;
-    pollNodes         = 0;
     lastOutputTime    = 0;
-    delayedOutput[0]  = 0;
     nodes             = 0;
     memset(inputLine, 0, sizeof inputLine);
     memset(MultiPvList, 0, sizeof MultiPvList);
@@ -97,6 +85,15 @@ void resetEngineForTest() {
     current = StateStack;
     newGame();
     prepareInput();
+}
+
+// A new game forgets everything learnt about earlier positions (the transposition table
+// and the history cells), returns to the start position and leaves the search idle.
+void newGame() {
+    clearHash();
+    resetHistory();
+    setupFromFen(StartFen);
+    resetSearchControl(ControlReset::NewGame);
 }
 
 void startEngine() {

@@ -9,10 +9,13 @@ extern char inputLine[InputLineSize];   // the line being executed, zero-termina
 // add never wrap the byte. Every count above 100 is a draw to the search, so nothing changes.
 constexpr int RootFiftyCap = 255 - 127;
 
+extern bool ponderOption;   // "Ponder" option: the GUI may let us ponder, so the budget grows
+
 void        initEngine();                    // the start-up steps without input or output (tests and tools use it)
 void        startEngine();                   // initEngine, unbuffered output, input preparation, the banner
 void        resetEngineForTest();            // back to the state start-up leaves, with the smallest table;
                                              // for harnesses that run many engine sessions in one process
+void        newGame();                       // clear the hash and history, start position, idle search state
 void        processLine();                   // read one line (blocking) and execute it; ends the process at end of input
 void        executeLine(const char* line);   // execute one command line as if it had been read
 bool        moveIsLegal(Move move);          // move is legal in the current position (attack maps need not be current)

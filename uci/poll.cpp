@@ -4,16 +4,11 @@
 #include <csetjmp>
 #include <cstdio>
 #include "base/platform.h"
+#include "search/control.h"
 #include "search/root.h"
-#include "uci/control.h"
 #include "uci/loop.h"
 
-uint64_t pollNodes;
-char     delayedOutput[64];
 uint32_t lastOutputTime;
-jmp_buf  searchReturn;
-int      searchReturnArmed;
-int      benchmarkRunning;
 
 static bool timeIsUp(int insideSearch);
 

@@ -1,7 +1,9 @@
-// uci/poll.h: the time tests of the input poll (pollInput itself is declared in uci/control.h,
-// the header the search includes)
+// uci/poll.h: the time tests of the input poll (pollInput itself is declared in
+// search/control.h, beside the search that calls it)
 #pragma once
 #include <cstdint>
+
+extern uint32_t lastOutputTime;   // tick count of the last delayed currmove line
 
 bool softBudgetUsed(int32_t elapsed);   // the soft-budget tests of an iteration's end, from the root search's flags
 

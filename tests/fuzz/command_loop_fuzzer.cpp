@@ -34,7 +34,8 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
-#include "uci/control.h"
+#include "search/control.h"
+#include "uci/bench.h"
 #include "uci/loop.h"
 #include "uci/poll.h"
 
