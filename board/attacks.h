@@ -24,7 +24,7 @@ struct MagicEntry {
 };
 extern MagicEntry BishopMagics[64], RookMagics[64];
 
-void     initTables();                                // all geometry and magic tables, then the evaluation and FEN tables
+void     initTables();                                // all geometry masks and magic tables; first of the start-up steps
 Bitboard slowBishopAttacks(int s, Bitboard occupancy);   // ray walk; only for filling and checking the tables
 Bitboard slowRookAttacks(int s, Bitboard occupancy);     // ray walk; only for filling and checking the tables
 bool     squareAttacked(int sq, int byColour);         // some piece of byColour attacks sq on the current board

@@ -3,12 +3,9 @@
 #include <cassert>
 #include "base/platform.h"
 #include "board/attacks.h"
+#include "board/incremental.h"
 #include "board/position.h"
 #include "board/setup.h"
-#include "eval/material.h"
-#include "eval/pawns.h"
-#include "eval/tables.h"
-#include "search/hash.h"
 
 // Castling rights that survive a move from or to each square (rank 1 at the top).
 static const uint8_t CastleMask[64] = {

@@ -3,9 +3,8 @@
 #include <cassert>
 #include <cstring>
 #include "board/attacks.h"
+#include "board/incremental.h"
 #include "board/movegen.h"
-#include "eval/material.h"
-#include "eval/tables.h"
 
 uint64_t RandomState = 1;
 uint64_t SideKey, EpKeys[8], CastleKeys[16], PieceKeys[16][64];
@@ -34,6 +33,15 @@ uint64_t random64() {
     uint64_t r = 0;
     for (int i = 0; i < 4; i++) r = (r << 16) | (random32() & 0xFFFF);
     return r;
+}
+
+void initFenCodes() {
+    static const char    Letters[] = "PpNnBbRrQqKk";
+    static const uint8_t Codes[]   = { WhitePawn, BlackPawn, WhiteKnight, BlackKnight,
+                                       WhiteLightBishop, BlackLightBishop, WhiteRook, BlackRook,
+                                       WhiteQueen, BlackQueen, WhiteKing, BlackKing };
+    memset(FenPieceCode, 0, sizeof FenPieceCode);
+    for (int i = 0; i < 12; i++) FenPieceCode[uint8_t(Letters[i])] = Codes[i];
 }
 
 // The drawing order is part of every key: it must never change.

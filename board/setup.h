@@ -11,6 +11,7 @@ extern const char StartFen[];
 uint32_t random32();                          // next draw of the key generator (upper half of its state)
 uint64_t random64();                          // four random32 draws, 16 bits each, first draw highest
 
+void initFenCodes();                          // FenPieceCode: a bishop letter reads as the light-square code
 void initKeys();                              // Zobrist keys from the generator; once, after initTables
 bool setupFromFen(const char* text);          // false, previous position untouched, when the FEN is not playable
 void computeState();                          // derived fields of record 0 from board.squares and its turn/castling/ep

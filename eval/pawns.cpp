@@ -5,9 +5,6 @@
 #include "board/attacks.h"
 #include "board/position.h"
 
-PawnEntry  PawnHash[PawnHashSize];
-PawnEntry* pawnEntry = PawnHash;
-
 // Weights by the pawn's rank counted from its own side (rank 2 = 1 ... rank 7 = 6).
 static const PackedScore IsolatedPenalty[8] = {
     S(0, 0), S(2, 3), S(4, 4), S(6, 5), S(7, 5), S(8, 6), S(8, 6), S(0, 0) };

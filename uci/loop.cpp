@@ -16,6 +16,7 @@
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
+#include "eval/tables.h"
 #include "search/attackmaps.h"
 #include "search/control.h"
 #include "search/hash.h"
@@ -41,6 +42,10 @@ static void ponderHit();
 static void printLastResult();
 static void quit();
 
+// Start-up: every module's set-up, in the order they depend on each other. The processor
+// query picks the evaluation build; the geometry tables come before everything that reads
+// them; the new game sets up the start position, which needs the keys, the piece-square
+// values and the hash table. Each step runs once per process.
 void initEngine() {
     static bool done = false;
     if (done) return;
@@ -49,9 +54,11 @@ void initEngine() {
     resetSearchControl(ControlReset::StartUp);
     hashDate = 1;
     ponderOption = false;
-    resizeHash(64);
+    resizeHash(DefaultHashMb);
     memset(StateStack, 0, sizeof StateStack);
     initTables();
+    initEvalTables();
+    initFenCodes();
     initKeys();
     initMaterialTable();
     newGame();
