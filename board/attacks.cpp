@@ -132,8 +132,6 @@ static void initMasks() {
             if (df == dr)                   BishopLines[s] |= bit;
         }
     }
-    const Bitboard FileA = 0x0101010101010101ULL, FileH = FileA << 7;
-    const Bitboard Rank1 = 0xFFULL, Rank8 = Rank1 << 56;
     for (int s = 0; s < 64; s++) {
         QueenLines[s] = RookLines[s] | BishopLines[s];
         Bitboard edges = 0;

@@ -155,7 +155,7 @@ static int readEpSquare(const char* p, const FenPosition& fen) {
 // side that just moved not left in check (its king could be taken at once).
 static bool positionIsPlayable() {
     const Bitboard* bb = board.bitboards;
-    const Bitboard  BackRanks = 0xFF000000000000FFULL;
+    const Bitboard  BackRanks = Rank1 | Rank8;
     const int       us = StateStack[0].turn;
     if (popcountSoft(bb[WhiteKing]) != 1 || popcountSoft(bb[BlackKing]) != 1) return false;
     if ((bb[WhitePawn] | bb[BlackPawn]) & BackRanks) return false;
@@ -208,11 +208,10 @@ void recomputeState(PositionState& out) {
     out.materialIndex = materialIndex;
     out.psqScore      = psqScore;
 
-    const Bitboard  occ = occupancy();
-    const Bitboard* bb  = board.bitboards;
-    for (Bitboard b = bb[6] | bb[7] | bb[8] | bb[9]; b; ) { int s = popLsb(b); out.attacks[s] = bishopAttacks(s, occ); }
-    for (Bitboard b = bb[10] | bb[11]; b; )              { int s = popLsb(b); out.attacks[s] = rookAttacks(s, occ); }
-    for (Bitboard b = bb[12] | bb[13]; b; )              { int s = popLsb(b); out.attacks[s] = queenAttacks(s, occ); }
+    const Bitboard occ = occupancy();
+    for (Bitboard b = bishopsOnBoard(); b; ) { int s = popLsb(b); out.attacks[s] = bishopAttacks(s, occ); }
+    for (Bitboard b = rooksOnBoard(); b; )   { int s = popLsb(b); out.attacks[s] = rookAttacks(s, occ); }
+    for (Bitboard b = queensOnBoard(); b; )  { int s = popLsb(b); out.attacks[s] = queenAttacks(s, occ); }
 }
 
 Move parseMove(const char* text) {

@@ -38,9 +38,6 @@ static const int StormPenalty[8] = { 0, 0, 0, 6, 10, 13, 15, 0 };
 static const PackedScore DoubledPenalty  = S(5, 7);
 static const PackedScore BackRankCovered = S(7, 15);
 
-static const Bitboard Rank2 = 0x000000000000FF00ULL;
-static const Bitboard Rank7 = 0x00FF000000000000ULL;
-
 // The king a side's shelter and the opponent's storm are judged against.
 struct KingShelter {
     int     square;

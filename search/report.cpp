@@ -45,8 +45,7 @@ int scoreText(int score, const char** prefix) {
 // the mover's king. The evaluation fills the attack maps this reads.
 bool lastMoveWasLegal() {
     evaluate();
-    Bitboard bySideToMove = current->turn == White ? current->whiteAttacks : current->blackAttacks;
-    return !(bySideToMove & board.bitboards[WhiteKing + (current->turn ^ 1)]);
+    return !moverKingExposed();
 }
 
 // Walks the hash moves from the current position. A move is followed only when it is

@@ -96,7 +96,7 @@ void runSearch() {
 // reach the same depth again is more than the budget allows.
 static bool answerAtOnce() {
     if (!StateStack[0].moves[1]) {
-        int score = searchRoot(-MateScore, MateScore, 18);
+        int score = searchRoot(-MateScore, MateScore, OnePlyDepth);
         completedDepth = DepthUnset;
         printInfo(6, -MateScore, MateScore, score);
         printBestMove();
@@ -135,7 +135,7 @@ static void iterate() {
     // Depth 127 marks a permanent bound in the hash table; no iteration may store it.
     const int depthLimit = maxDepth < FixedDepth ? maxDepth : FixedDepth;
 
-    int depth = 18, previous = -MateScore;
+    int depth = OnePlyDepth, previous = -MateScore;
     scoreDropped    = 0;
     bestMoveChanged = 0;
     while (depth < depthLimit) {
@@ -219,7 +219,7 @@ int searchRoot(int alpha, int beta, int depth) {
                 Move previousBest = rootBestMove;
                 rootBestMove = move;
                 score = -searchPv(-beta, -alpha, childDepth);
-                if (score > alpha && depth >= 28) bestMoveChanged = 1;
+                if (score > alpha && depth >= BestMoveChangeDepth) bestMoveChanged = 1;
                 if (score <= alpha) rootBestMove = previousBest;
             }
         }
@@ -312,7 +312,7 @@ void buildRootList() {
     Move hashMove = probeRoot(&hashValue);
 
     int         us           = root->turn;
-    Bitboard    enemyAttacks = us == White ? root->blackAttacks : root->whiteAttacks;
+    Bitboard    enemyAttacks = attacksBy(root, us ^ 1);
     ScoredMove* list         = root->moves;
     ScoredMove* end;
     if (enemyAttacks & board.bitboards[WhiteKing + us])

@@ -291,13 +291,19 @@ bool moveIsLegal(Move move) {
 }
 
 // Option scan. Every word after "setoption" is tested against the keys in order by its
-// leading characters, so an option acts wherever its key word stands. The value is read at
-// the distance it has in "setoption name <Name> value <value>" from the key word.
+// leading characters, so an option acts wherever its key word stands. An option's key is
+// the first word of its name, and its value is read at the distance it has in
+// "setoption name <Name> value <value>" from the key word; a button has no value.
 struct OptionKey {
-    const char* key;
-    int         valueDistance;
+    const char* name;     // as "uci" lists it
+    bool        button;
     void      (*action)(const char* value);
 };
+
+static size_t keyLength(const OptionKey& option) { return strcspn(option.name, " "); }
+static long   valueDistance(const OptionKey& option) {
+    return option.button ? 0 : long(strlen(option.name) + strlen(" value "));
+}
 
 static bool checkValue(const char* value) { return *value == 't'; }
 
@@ -343,25 +349,25 @@ static void blackWinsButton(const char*) {
 #endif
 
 static const OptionKey OptionKeys[] = {
-    {"Hash",       11, hashOption},
-    {"MultiPV",    14, multiPvOption},
-    {"Ponder",     13, ponderOptionSet},
-    {"Clear",       0, clearHashButton},
+    {"Hash",              false, hashOption},
+    {"MultiPV",           false, multiPvOption},
+    {"Ponder",            false, ponderOptionSet},
+    {"Clear Hash",        true,  clearHashButton},
 #if !defined(VESK_BASIC)
-    {"Aspiration", 24, aspirationOption},
-    {"Extended",   20, extendedInfoOption},
-    {"1/2",        21, halfPlyOption},
-    {"+-",          0, whiteWinsButton},
-    {"=",           0, drawButton},
-    {"-+",          0, blackWinsButton},
-    {"Favor",      12, favorOption},
-    {"Space",      23, spaceOption},
+    {"Aspiration Search", false, aspirationOption},
+    {"Extended Info",     false, extendedInfoOption},
+    {"1/2 Ply Search",    false, halfPlyOption},
+    {"+- Evaluation",     true,  whiteWinsButton},
+    {"= Evaluation",      true,  drawButton},
+    {"-+ Evaluation",     true,  blackWinsButton},
+    {"Favor",             false, favorOption},
+    {"Space Evaluation",  false, spaceOption},
 #endif
 };
 
 static const OptionKey* findOption(const char* word) {
     for (const OptionKey& option : OptionKeys)
-        if (!strncmp(word, option.key, strlen(option.key))) return &option;
+        if (!strncmp(word, option.name, keyLength(option))) return &option;
     return nullptr;
 }
 
@@ -371,7 +377,8 @@ static void scanOptions() {
         const OptionKey* option = findOption(word);
         if (!option) continue;
         // A value position past the end of the line reads as empty.
-        option->action(option->valueDistance <= end - word ? word + option->valueDistance : end);
+        const long distance = valueDistance(*option);
+        option->action(distance <= end - word ? word + distance : end);
         // "Clear Hash" names a button: its second word must not resize the table.
         if (option->action == clearHashButton && !strncmp(nextWord(word), "Hash", 4)) word = nextWord(word);
     }
