@@ -6,12 +6,14 @@
 #include "base/platform.h"
 #include "search/control.h"
 #include "search/root.h"
-#include "tests/uci_io.h"
+#include "tests/support/uci_io.h"
 #include "uci/bench.h"
 #include "uci/loop.h"
 #include "uci/poll.h"
 
 namespace {
+
+using namespace support;
 
 struct PollTest : ::testing::Test {
     InputFeed silence{""};   // an open pipe with nothing in it, whatever the test runner gives

@@ -7,9 +7,11 @@
 #include <chrono>
 #include <string>
 #include <vector>
-#include "tests/uci_io.h"
+#include "tests/support/uci_io.h"
 
 namespace {
+
+using namespace support;
 
 using Clock = std::chrono::steady_clock;
 
