@@ -4,6 +4,9 @@ FUZZBUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+DEBBUILD ?= build-deb
+PREFIX   ?= /usr/local
+DESTDIR  ?=
 
 # A compiler named on the command line or in the environment (make CXX=clang++) builds in a
 # folder of its own: CMake fixes the compiler when it first configures a folder.
@@ -18,7 +21,7 @@ WITH_CXX ?=
 # distributed testing workers.
 EXE ?=
 
-.PHONY: all run test deps deps-build configure sanitize fuzz bench clean help
+.PHONY: all run test deps deps-build configure sanitize fuzz bench install uninstall deb test-dist clean help
 
 all: configure
 ifeq ($(EXE),)
@@ -48,7 +51,13 @@ test: deps
 	$(WITH_CXX) cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) test-dist
 	$(MAKE) sanitize
+
+# make EXE=, make install and uninstall into a temporary root, and make deb, each checked
+# by the bench signature of the engine that comes out.
+test-dist:
+	bash tests/dist/check.sh .
 
 sanitize: deps-build
 	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_SANITIZE=ON -DVESK_WERROR=ON >/dev/null
@@ -70,6 +79,34 @@ fuzz:
 bench: all
 	./scripts/bench ./$(BUILD)/bin/vesk $(DEPTH)
 
+# The engines, vesk(6) and the README, licence and changelog under $(DESTDIR)$(PREFIX).
+# Each installed file is added, with its DESTDIR, to $(BUILD)/installed-files.txt, the
+# list that `make uninstall` works from.
+install: all
+	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
+	@{ awk -v root='$(DESTDIR)' '{ print root $$0 }' $(BUILD)/install_manifest.txt; \
+	   cat $(wildcard $(BUILD)/installed-files.txt) /dev/null; } | LC_ALL=C sort -u > $(BUILD)/installed-files.new
+	@mv $(BUILD)/installed-files.new $(BUILD)/installed-files.txt
+
+# Removes exactly the files that `make install` put there (and the doc folder once empty).
+uninstall:
+	@[ -f $(BUILD)/installed-files.txt ] || { echo "make uninstall: nothing was installed from $(BUILD)"; exit 1; }
+	@while IFS= read -r file; do \
+	  [ -e "$$file" ] || [ -L "$$file" ] || continue; echo "removing $$file"; rm -f "$$file"; \
+	  case $$file in */doc/vesk/*) rmdir --ignore-fail-on-non-empty "$${file%/*}" ;; esac; \
+	done < $(BUILD)/installed-files.txt
+	@rm -f $(BUILD)/installed-files.txt
+
+# A Debian package of the 64-bit engine, laid out like Debian's own chess engines:
+# $(DEBBUILD)/vesk_<version>_<arch>.deb.
+deb:
+	@./scripts/install-deps build deb
+	$(WITH_CXX) cmake -S . -B $(DEBBUILD) -DCMAKE_BUILD_TYPE=Release -DVESK_DEB=ON -DVESK_32BIT=OFF \
+	    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(DEBBUILD) -j $(JOBS) --target vesk vesk-deb-files
+	cd $(DEBBUILD) && cpack -G DEB >/dev/null
+	@ls $(DEBBUILD)/*.deb
+
 # Every build folder: the default one, the sanitized, fuzz, debug, profile and package
 # builds, and one per compiler named with CXX=.
 clean:
@@ -79,7 +116,11 @@ help:
 	@echo "make          build every engine build, the tool and the tests (release)"
 	@echo "make run      build and start the 64-bit engine"
 	@echo "make test     install what is missing, build all builds, run all tests (also sanitized)"
+	@echo "make test-dist check make EXE=, make install/uninstall and make deb (part of make test)"
 	@echo "make sanitize build and test the 64-bit build under ASan and UBSan"
 	@echo "make fuzz     fuzz the command loop for FUZZ_SECONDS (default 600) under ASan and UBSan"
 	@echo "make bench    print the bench signature (DEPTH=N searches another depth)"
+	@echo "make install  install the engines, vesk(6) and the docs under DESTDIR/PREFIX (default /usr/local)"
+	@echo "make uninstall remove what the last make install put there"
+	@echo "make deb      build a Debian package of the 64-bit engine in $(DEBBUILD)/"
 	@echo "make clean    remove the build folders"
