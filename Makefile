@@ -5,6 +5,7 @@ FUZZ_SECONDS ?= 600
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 DEBBUILD ?= build-deb
+DEBUGBUILD ?= build-debug
 PREFIX   ?= /usr/local
 DESTDIR  ?=
 
@@ -21,7 +22,7 @@ WITH_CXX ?=
 # distributed testing workers.
 EXE ?=
 
-.PHONY: all run test deps deps-build configure sanitize fuzz bench install uninstall deb test-dist clean help
+.PHONY: all run test deps deps-build configure debug sanitize fuzz bench install uninstall deb test-dist clean help
 
 all: configure
 ifeq ($(EXE),)
@@ -33,6 +34,12 @@ endif
 
 configure: deps-build
 	$(WITH_CXX) cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@[ -e compile_commands.json ] || ln -sf $(BUILD)/compile_commands.json compile_commands.json
+
+# Asserts on, -O1 -g: every build, the tool and the tests, in $(DEBUGBUILD).
+debug: deps-build
+	$(WITH_CXX) cmake -S . -B $(DEBUGBUILD) -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(DEBUGBUILD) -j $(JOBS)
 
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target vesk
@@ -110,10 +117,12 @@ deb:
 # Every build folder: the default one, the sanitized, fuzz, debug, profile and package
 # builds, and one per compiler named with CXX=.
 clean:
-	rm -rf build build-* $(BUILD) $(SANBUILD) $(FUZZBUILD)
+	rm -rf build build-* $(BUILD) $(SANBUILD) $(FUZZBUILD) $(DEBBUILD) $(DEBUGBUILD)
+	@[ ! -L compile_commands.json ] || rm -f compile_commands.json
 
 help:
 	@echo "make          build every engine build, the tool and the tests (release)"
+	@echo "make debug    the same with asserts on, -O1 -g, in $(DEBUGBUILD)/"
 	@echo "make run      build and start the 64-bit engine"
 	@echo "make test     install what is missing, build all builds, run all tests (also sanitized)"
 	@echo "make test-dist check make EXE=, make install/uninstall and make deb (part of make test)"
