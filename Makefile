@@ -22,7 +22,7 @@ WITH_CXX ?=
 # distributed testing workers.
 EXE ?=
 
-.PHONY: all run test deps deps-build configure debug sanitize fuzz bench install uninstall deb test-dist clean help
+.PHONY: all run test deps deps-build configure debug sanitize fuzz bench install uninstall deb test-dist format clean help
 
 all: configure
 ifeq ($(EXE),)
@@ -114,6 +114,11 @@ deb:
 	cd $(DEBBUILD) && cpack -G DEB >/dev/null
 	@ls $(DEBBUILD)/*.deb
 
+# Lays out every C++ file that git tracks by .clang-format, in place.
+format:
+	@./scripts/install-deps format
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+
 # Every build folder: the default one, the sanitized, fuzz, debug, profile and package
 # builds, and one per compiler named with CXX=.
 clean:
@@ -132,4 +137,5 @@ help:
 	@echo "make install  install the engines, vesk(6) and the docs under DESTDIR/PREFIX (default /usr/local)"
 	@echo "make uninstall remove what the last make install put there"
 	@echo "make deb      build a Debian package of the 64-bit engine in $(DEBBUILD)/"
+	@echo "make format   lay out the C++ sources by .clang-format (installs clang-format)"
 	@echo "make clean    remove the build folders"
