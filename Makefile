@@ -6,6 +6,9 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 DEBBUILD ?= build-deb
 DEBUGBUILD ?= build-debug
+PGOBUILD ?= build-pgo
+PGO_DEPTH ?= 8
+ENGINES  := vesk vesk-32 vesk-32-basic
 PREFIX   ?= /usr/local
 DESTDIR  ?=
 
@@ -22,7 +25,7 @@ WITH_CXX ?=
 # distributed testing workers.
 EXE ?=
 
-.PHONY: all run test deps deps-build configure debug sanitize fuzz bench install uninstall deb test-dist format clean help
+.PHONY: all run test deps deps-build configure debug pgo sanitize fuzz bench install uninstall deb test-dist format clean help
 
 all: configure
 ifeq ($(EXE),)
@@ -86,6 +89,19 @@ fuzz:
 bench: all
 	./scripts/bench ./$(BUILD)/bin/vesk $(DEPTH)
 
+# The three engines built with a profile of their own bench at PGO_DEPTH: instrumented
+# first, trained, then rebuilt in the same folder from the profile. The result must keep
+# the bench signature.
+pgo: deps-build
+	$(WITH_CXX) cmake -S . -B $(PGOBUILD) -DCMAKE_BUILD_TYPE=Release -DVESK_PGO=generate $(CMAKE_FLAGS) >/dev/null
+	find $(PGOBUILD) -name '*.gcda' -delete
+	cmake --build $(PGOBUILD) -j $(JOBS) --target $(ENGINES)
+	for engine in $(ENGINES); do ./scripts/bench $(PGOBUILD)/bin/$$engine $(PGO_DEPTH) | tail -1; done
+	cmake -S . -B $(PGOBUILD) -DVESK_PGO=use >/dev/null
+	cmake --build $(PGOBUILD) -j $(JOBS) --target $(ENGINES)
+	@for engine in $(ENGINES); do ./scripts/bench $(PGOBUILD)/bin/$$engine | tail -1 | tee /dev/stderr | \
+	    grep -q '^nodes = 119287,' || { echo "$$engine: the profiled build lost the bench signature"; exit 1; }; done
+
 # The engines, vesk(6) and the README, licence and changelog under $(DESTDIR)$(PREFIX).
 # Each installed file is added, with its DESTDIR, to $(BUILD)/installed-files.txt, the
 # list that `make uninstall` works from.
@@ -122,20 +138,26 @@ format:
 # Every build folder: the default one, the sanitized, fuzz, debug, profile and package
 # builds, and one per compiler named with CXX=.
 clean:
-	rm -rf build build-* $(BUILD) $(SANBUILD) $(FUZZBUILD) $(DEBBUILD) $(DEBUGBUILD)
+	rm -rf build build-* $(BUILD) $(SANBUILD) $(FUZZBUILD) $(DEBBUILD) $(DEBUGBUILD) $(PGOBUILD)
 	@[ ! -L compile_commands.json ] || rm -f compile_commands.json
 
 help:
-	@echo "make          build every engine build, the tool and the tests (release)"
-	@echo "make debug    the same with asserts on, -O1 -g, in $(DEBUGBUILD)/"
-	@echo "make run      build and start the 64-bit engine"
-	@echo "make test     install what is missing, build all builds, run all tests (also sanitized)"
-	@echo "make test-dist check make EXE=, make install/uninstall and make deb (part of make test)"
-	@echo "make sanitize build and test the 64-bit build under ASan and UBSan"
-	@echo "make fuzz     fuzz the command loop for FUZZ_SECONDS (default 600) under ASan and UBSan"
-	@echo "make bench    print the bench signature (DEPTH=N searches another depth)"
-	@echo "make install  install the engines, vesk(6) and the docs under DESTDIR/PREFIX (default /usr/local)"
-	@echo "make uninstall remove what the last make install put there"
-	@echo "make deb      build a Debian package of the 64-bit engine in $(DEBBUILD)/"
-	@echo "make format   lay out the C++ sources by .clang-format (installs clang-format)"
-	@echo "make clean    remove the build folders"
+	@echo "make                build every engine build, the tool and the tests (release) in $(BUILD)/"
+	@echo "make EXE=<path>     build only the 64-bit engine and copy it to <path> (CXX=<compiler> to pick one)"
+	@echo "make run            install what building needs, build and start the 64-bit engine"
+	@echo "make debug          build everything with the asserts on, -O1 -g, in $(DEBUGBUILD)/"
+	@echo "make pgo            build the three engines with a profile of their own bench, in $(PGOBUILD)/"
+	@echo "make test           install what is missing, build all builds, run all tests (also sanitized)"
+	@echo "make test-dist      check make EXE=, make install/uninstall and make deb (part of make test)"
+	@echo "make sanitize       build and test the 64-bit build under ASan and UBSan"
+	@echo "make fuzz           fuzz the command loop for FUZZ_SECONDS (default 600) under ASan and UBSan"
+	@echo "make bench          print the bench signature (DEPTH=N searches another depth)"
+	@echo "make deps           install the Debian packages for building and testing"
+	@echo "make deps-build     install the Debian packages for building only"
+	@echo "make configure      configure $(BUILD)/ without building"
+	@echo "make install        install the engines, vesk(6) and the docs in DESTDIR/PREFIX (PREFIX=/usr/local)"
+	@echo "make uninstall      remove what make install put there"
+	@echo "make deb            build a Debian package of the 64-bit engine in $(DEBBUILD)/"
+	@echo "make format         lay out the C++ sources by .clang-format (installs clang-format)"
+	@echo "make clean          remove every build folder"
+	@echo "make help           this list"

@@ -87,6 +87,17 @@ check_deb() {
   [ $ok -eq 1 ] && pass "make deb" || fail "make deb"
 }
 
+# make help names every target of the Makefile.
+check_help() {
+  local help missing=""
+  help=$(make -C "$src" --no-print-directory help)
+  for target in $(sed -n 's/^\([a-z][a-z-]*\):.*/\1/p' "$src/Makefile"); do
+    grep -q "^make $target\b" <<<"$help" || [ "$target" = all ] || missing+=" $target"
+  done
+  [ -z "$missing" ] && pass "make help lists every target" || fail "make help leaves out:$missing"
+}
+
+check_help
 check_exe
 check_install "$work/root-usr" /usr
 check_install "$work/root-local" /usr/local
