@@ -2,7 +2,7 @@
 # Checks what users do with the Makefile beyond building and testing: the EXE= build of
 # distributed testing workers, make install / make uninstall into a temporary root, and
 # the Debian package, each ending in a bench of the engine that came out with the
-# signature the source must give.
+# signature the source must give; also that make help and the manual page are whole.
 #   bash tests/dist/check.sh [source-dir]
 set -u
 src=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
@@ -97,7 +97,15 @@ check_help() {
   [ -z "$missing" ] && pass "make help lists every target" || fail "make help leaves out:$missing"
 }
 
+# The manual page renders without a single groff warning.
+check_man() {
+  local warnings
+  warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$src/doc/vesk.6" 2>&1)
+  [ -z "$warnings" ] && pass "vesk.6 renders cleanly" || { echo "$warnings" | sed 's/^/  /'; fail "vesk.6 renders with warnings"; }
+}
+
 check_help
+check_man
 check_exe
 check_install "$work/root-usr" /usr
 check_install "$work/root-local" /usr/local
