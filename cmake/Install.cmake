@@ -41,6 +41,9 @@ add_custom_target(vesk-deb-files ALL DEPENDS ${VESK_DEB_FILES})
 target_compile_definitions(vesk_core64 PRIVATE _FORTIFY_SOURCE=2)
 target_compile_definitions(vesk PRIVATE _FORTIFY_SOURCE=2)
 target_link_options(vesk PRIVATE -Wl,-z,relro -Wl,-z,now)
+# The compiler's version notes are of no use to the package's users; Debian strips them too.
+add_custom_command(TARGET vesk POST_BUILD
+                   COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:vesk> VERBATIM)
 
 install(TARGETS vesk RUNTIME DESTINATION games)
 install(FILES ${VESK_DEB_DIR}/vesk.6.gz DESTINATION share/man/man6)
