@@ -130,10 +130,11 @@ deb:
 	cd $(DEBBUILD) && cpack -G DEB >/dev/null
 	@ls $(DEBBUILD)/*.deb
 
-# Lays out every C++ file that git tracks by .clang-format, in place.
+# Lays out every C++ file of the tree (build folders aside) by .clang-format, in place.
 format:
 	@./scripts/install-deps format
-	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+	find . \( -name '.git' -o -name 'build' -o -name 'build-*' \) -prune -o \
+	    -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 -r clang-format -i
 
 # Every build folder: the default one, the sanitized, fuzz, debug, profile and package
 # builds, and one per compiler named with CXX=.
