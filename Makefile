@@ -1,35 +1,75 @@
 # Thin wrapper around CMake: the common paths are one word each.
-BUILD    ?= build
 SANBUILD ?= build-sanitize
 FUZZBUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+DEBBUILD ?= build-deb
+DEBUGBUILD ?= build-debug
+PGOBUILD ?= build-pgo
+PGO_DEPTH ?= 8
+ENGINES  := vesk vesk-32 vesk-32-basic
+PREFIX   ?= /usr/local
+DESTDIR  ?=
 
-.PHONY: all run test deps configure sanitize fuzz bench clean help
+# A compiler named on the command line or in the environment (make CXX=clang++) builds in a
+# folder of its own: CMake fixes the compiler when it first configures a folder.
+ifneq ($(filter command line environment,$(origin CXX)),)
+BUILD    ?= build-$(notdir $(lastword $(CXX)))
+WITH_CXX := CXX='$(CXX)'
+endif
+BUILD    ?= build
+WITH_CXX ?=
+
+# make EXE=<path>: build only the 64-bit engine and copy it to <path>, the convention of
+# distributed testing workers.
+EXE ?=
+
+.PHONY: all run test deps deps-build configure debug pgo sanitize fuzz bench install uninstall deb test-dist format clean help
 
 all: configure
+ifeq ($(EXE),)
 	cmake --build $(BUILD) -j $(JOBS)
+else
+	cmake --build $(BUILD) -j $(JOBS) --target vesk
+	cp $(BUILD)/bin/vesk '$(EXE)'
+endif
 
-configure:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+configure: deps-build
+	$(WITH_CXX) cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@[ -e compile_commands.json ] || ln -sf $(BUILD)/compile_commands.json compile_commands.json
+
+# Asserts on, -O1 -g: every build, the tool and the tests, in $(DEBUGBUILD).
+debug: deps-build
+	$(WITH_CXX) cmake -S . -B $(DEBUGBUILD) -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(DEBUGBUILD) -j $(JOBS)
 
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target vesk
 	./$(BUILD)/bin/vesk
 
+# What building needs, then what the tests add.
 deps:
-	./scripts/install-deps
+	./scripts/install-deps build test
+
+deps-build:
+	@./scripts/install-deps build
 
 # Everything CI runs: install what is missing, build all builds with warnings as errors,
 # run the whole suite, then the suite again under AddressSanitizer and UBSan.
 test: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON >/dev/null
+	$(WITH_CXX) cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) test-dist
 	$(MAKE) sanitize
 
-sanitize:
+# make EXE=, make install and uninstall into a temporary root, and make deb, each checked
+# by the bench signature of the engine that comes out.
+test-dist:
+	bash tests/dist/check.sh .
+
+sanitize: deps-build
 	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_SANITIZE=ON -DVESK_WERROR=ON >/dev/null
 	cmake --build $(SANBUILD) -j $(JOBS)
 	cd $(SANBUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
@@ -38,6 +78,7 @@ sanitize:
 # on a copy of the seed corpus that keeps growing between runs; findings land in
 # $(FUZZBUILD)/findings/.
 fuzz:
+	@./scripts/install-deps build fuzz
 	CXX=clang++ cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_FUZZ=ON -DVESK_WERROR=ON >/dev/null
 	cmake --build $(FUZZBUILD) -j $(JOBS)
 	mkdir -p $(FUZZBUILD)/corpus $(FUZZBUILD)/findings
@@ -48,14 +89,76 @@ fuzz:
 bench: all
 	./scripts/bench ./$(BUILD)/bin/vesk $(DEPTH)
 
+# The three engines built with a profile of their own bench at PGO_DEPTH: instrumented
+# first, trained, then rebuilt in the same folder from the profile. The result must keep
+# the bench signature.
+pgo: deps-build
+	$(WITH_CXX) cmake -S . -B $(PGOBUILD) -DCMAKE_BUILD_TYPE=Release -DVESK_PGO=generate $(CMAKE_FLAGS) >/dev/null
+	find $(PGOBUILD) -name '*.gcda' -delete
+	cmake --build $(PGOBUILD) -j $(JOBS) --target $(ENGINES)
+	for engine in $(ENGINES); do ./scripts/bench $(PGOBUILD)/bin/$$engine $(PGO_DEPTH) | tail -1; done
+	cmake -S . -B $(PGOBUILD) -DVESK_PGO=use >/dev/null
+	cmake --build $(PGOBUILD) -j $(JOBS) --target $(ENGINES)
+	@for engine in $(ENGINES); do ./scripts/bench $(PGOBUILD)/bin/$$engine | tail -1 | tee /dev/stderr | \
+	    grep -q '^nodes = 119287,' || { echo "$$engine: the profiled build lost the bench signature"; exit 1; }; done
+
+# The engines, vesk(6) and the README, licence and changelog under $(DESTDIR)$(PREFIX).
+# Each installed file is added, with its DESTDIR, to $(BUILD)/installed-files.txt, the
+# list that `make uninstall` works from.
+install: all
+	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
+	@{ awk -v root='$(DESTDIR)' '{ print root $$0 }' $(BUILD)/install_manifest.txt; \
+	   cat $(wildcard $(BUILD)/installed-files.txt) /dev/null; } | LC_ALL=C sort -u > $(BUILD)/installed-files.new
+	@mv $(BUILD)/installed-files.new $(BUILD)/installed-files.txt
+
+# Removes exactly the files that `make install` put there (and the doc folder once empty).
+uninstall:
+	@[ -f $(BUILD)/installed-files.txt ] || { echo "make uninstall: nothing was installed from $(BUILD)"; exit 1; }
+	@while IFS= read -r file; do \
+	  [ -e "$$file" ] || [ -L "$$file" ] || continue; echo "removing $$file"; rm -f "$$file"; \
+	  case $$file in */doc/vesk/*) rmdir --ignore-fail-on-non-empty "$${file%/*}" ;; esac; \
+	done < $(BUILD)/installed-files.txt
+	@rm -f $(BUILD)/installed-files.txt
+
+# A Debian package of the 64-bit engine, laid out like Debian's own chess engines:
+# $(DEBBUILD)/vesk_<version>_<arch>.deb.
+deb:
+	@./scripts/install-deps build deb
+	$(WITH_CXX) cmake -S . -B $(DEBBUILD) -DCMAKE_BUILD_TYPE=Release -DVESK_DEB=ON -DVESK_32BIT=OFF \
+	    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(DEBBUILD) -j $(JOBS) --target vesk vesk-deb-files
+	cd $(DEBBUILD) && cpack -G DEB >/dev/null
+	@ls $(DEBBUILD)/*.deb
+
+# Lays out every C++ file of the tree (build folders aside) by .clang-format, in place.
+format:
+	@./scripts/install-deps format
+	find . \( -name '.git' -o -name 'build' -o -name 'build-*' \) -prune -o \
+	    -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 -r clang-format -i
+
+# Every build folder: the default one, the sanitized, fuzz, debug, profile and package
+# builds, and one per compiler named with CXX=.
 clean:
-	rm -rf $(BUILD) $(SANBUILD)
+	rm -rf build build-* $(BUILD) $(SANBUILD) $(FUZZBUILD) $(DEBBUILD) $(DEBUGBUILD) $(PGOBUILD)
+	@[ ! -L compile_commands.json ] || rm -f compile_commands.json
 
 help:
-	@echo "make          build every engine build, the tool and the tests (release)"
-	@echo "make run      build and start the 64-bit engine"
-	@echo "make test     install what is missing, build all builds, run all tests (also sanitized)"
-	@echo "make sanitize build and test the 64-bit build under ASan and UBSan"
-	@echo "make fuzz     fuzz the command loop for FUZZ_SECONDS (default 600) under ASan and UBSan"
-	@echo "make bench    print the bench signature (DEPTH=N searches another depth)"
-	@echo "make clean    remove the build folders"
+	@echo "make                build every engine build, the tool and the tests (release) in $(BUILD)/"
+	@echo "make EXE=<path>     build only the 64-bit engine and copy it to <path> (CXX=<compiler> to pick one)"
+	@echo "make run            install what building needs, build and start the 64-bit engine"
+	@echo "make debug          build everything with the asserts on, -O1 -g, in $(DEBUGBUILD)/"
+	@echo "make pgo            build the three engines with a profile of their own bench, in $(PGOBUILD)/"
+	@echo "make test           install what is missing, build all builds, run all tests (also sanitized)"
+	@echo "make test-dist      check make EXE=, make install/uninstall and make deb (part of make test)"
+	@echo "make sanitize       build and test the 64-bit build under ASan and UBSan"
+	@echo "make fuzz           fuzz the command loop for FUZZ_SECONDS (default 600) under ASan and UBSan"
+	@echo "make bench          print the bench signature (DEPTH=N searches another depth)"
+	@echo "make deps           install the Debian packages for building and testing"
+	@echo "make deps-build     install the Debian packages for building only"
+	@echo "make configure      configure $(BUILD)/ without building"
+	@echo "make install        install the engines, vesk(6) and the docs in DESTDIR/PREFIX (PREFIX=/usr/local)"
+	@echo "make uninstall      remove what make install put there"
+	@echo "make deb            build a Debian package of the 64-bit engine in $(DEBBUILD)/"
+	@echo "make format         lay out the C++ sources by .clang-format (installs clang-format)"
+	@echo "make clean          remove every build folder"
+	@echo "make help           this list"

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include "board/position.h"
-#include "board/setup.h"
-#include "eval/tables.h"
 
 Bitboard KnightAttacks[64], KingAttacks[64], KingZone[64], PawnAttacks[2][64];
 Bitboard Above[64], Below[64], FileAhead[64], FileBehind[64];
@@ -73,12 +71,6 @@ void initTables() {
     initMasks();
     initPairTables();
     initSliderBlocks();
-    initEvalTables();
-
-    static const char  Letters[] = "PpNnBbRrQqKk";
-    static const uint8_t Codes[] = { 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15 };
-    memset(FenPieceCode, 0, sizeof FenPieceCode);
-    for (int i = 0; i < 12; i++) FenPieceCode[uint8_t(Letters[i])] = Codes[i];
 }
 
 Bitboard slowBishopAttacks(int s, Bitboard occupancy) { return rayWalk(s, occupancy, BishopSteps); }
@@ -140,8 +132,6 @@ static void initMasks() {
             if (df == dr)                   BishopLines[s] |= bit;
         }
     }
-    const Bitboard FileA = 0x0101010101010101ULL, FileH = FileA << 7;
-    const Bitboard Rank1 = 0xFFULL, Rank8 = Rank1 << 56;
     for (int s = 0; s < 64; s++) {
         QueenLines[s] = RookLines[s] | BishopLines[s];
         Bitboard edges = 0;

@@ -4,6 +4,12 @@
 
 constexpr int SliderAttacksSize = 107648;   // 5248 bishop entries, then 102400 rook entries
 
+// Castling on White's side (Black's is 56 squares up): the squares between king and rook,
+// which must be empty, and on the long side the two the king crosses, which must be safe.
+constexpr Bitboard ShortCastlePath    = 0x60;   // f1 g1
+constexpr Bitboard LongCastlePath     = 0x0E;   // b1 c1 d1
+constexpr Bitboard LongCastleKingPath = 0x0C;   // c1 d1
+
 extern Bitboard KnightAttacks[64], KingAttacks[64], KingZone[64], PawnAttacks[2][64];
 extern Bitboard Above[64], Below[64], FileAhead[64], FileBehind[64];
 extern Bitboard AdjacentFiles[64], AdjacentAhead[64], AdjacentBehind[64];
@@ -24,7 +30,7 @@ struct MagicEntry {
 };
 extern MagicEntry BishopMagics[64], RookMagics[64];
 
-void     initTables();                                // all geometry and magic tables, then the evaluation and FEN tables
+void     initTables();                                // all geometry masks and magic tables; first of the start-up steps
 Bitboard slowBishopAttacks(int s, Bitboard occupancy);   // ray walk; only for filling and checking the tables
 Bitboard slowRookAttacks(int s, Bitboard occupancy);     // ray walk; only for filling and checking the tables
 bool     squareAttacked(int sq, int byColour);         // some piece of byColour attacks sq on the current board
@@ -37,6 +43,18 @@ inline uint32_t magicIndex(Bitboard product, int shift) { return uint32_t(produc
 #else
 inline Bitboard magicIndex(Bitboard product, int shift) { return product >> shift; }
 #endif
+
+// Squares attacked by the pawns of colour Us in the set: towards the a-file, towards the
+// h-file, and both.
+template <int Us> inline Bitboard pawnAttacksWest(Bitboard pawns) {
+    return Us == White ? (pawns & ~FileA) << 7 : (pawns & ~FileA) >> 9;
+}
+template <int Us> inline Bitboard pawnAttacksEast(Bitboard pawns) {
+    return Us == White ? (pawns & ~FileH) << 9 : (pawns & ~FileH) >> 7;
+}
+template <int Us> inline Bitboard pawnAttacksOf(Bitboard pawns) {
+    return pawnAttacksWest<Us>(pawns) | pawnAttacksEast<Us>(pawns);
+}
 
 // Attack sets include the first blocker in each direction, whatever its colour.
 inline Bitboard bishopAttacks(int s, Bitboard occ) {

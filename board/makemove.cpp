@@ -1,14 +1,11 @@
 // board/makemove.cpp: make, unmake and null move on the global position
 #include "board/makemove.h"
 #include <cassert>
+#include "base/platform.h"
 #include "board/attacks.h"
+#include "board/incremental.h"
 #include "board/position.h"
 #include "board/setup.h"
-#include "eval/material.h"
-#include "eval/pawns.h"
-#include "eval/tables.h"
-#include "search/hash.h"
-#include "uci/platform.h"
 
 // Castling rights that survive a move from or to each square (rank 1 at the top).
 static const uint8_t CastleMask[64] = {
@@ -87,7 +84,7 @@ void makeMove(Move move) {
             N->fifty   = 0;
             N->pawnKey = P->pawnKey ^ PieceKeys[piece][from] ^ PieceKeys[piece][to];
             if (moveFlags(move) == MoveEnPassant) {
-                const int victim = c ^ 3, sq = to ^ 8;
+                const int victim = WhitePawn + (c ^ 1), sq = to ^ 8;
                 board.squares[sq] = 0;
                 board.bitboards[victim] &= ~squareBit(sq);
                 board.bitboards[c ^ 1]  &= ~squareBit(sq);
@@ -102,7 +99,7 @@ void makeMove(Move move) {
                 // Only a square some enemy pawn can capture on enters the key, so that
                 // positions differing in a useless en-passant square hash alike.
                 const int mid = (from + to) / 2;
-                if (PawnAttacks[c][mid] & board.bitboards[c ^ 3]) {
+                if (PawnAttacks[c][mid] & board.bitboards[WhitePawn + (c ^ 1)]) {
                     N->epSquare = uint8_t(mid);
                     N->key ^= EpKeys[mid & 7];
                 }
@@ -157,7 +154,7 @@ void makeMove(Move move) {
 // The pawn already stands on its destination; swap it for the new piece.
 static void promote(Move move, int to, int c, PositionState* N) {
     const int pawn = WhitePawn + c;
-    const int q    = (move >> 12) + c;
+    const int q    = promotionPiece(move, c);
     board.squares[to] = uint8_t(q);
     N->materialIndex += weight(q) - weight(pawn);
     // The material table has room for two knights, rooks and queens and one bishop of
@@ -213,17 +210,16 @@ static void makeCapture(Move move, int from, int to, int piece, int captured, Po
 // only when one of the squares it attacks changes occupancy; everything else is carried
 // over. A queen recomputes only the half whose lines were touched.
 static void updateSliders(const PositionState* P, PositionState* N, Bitboard changed, Bitboard fresh) {
-    const Bitboard  occ = occupancy();
-    const Bitboard* bb  = board.bitboards;
-    for (Bitboard b = (bb[6] | bb[7] | bb[8] | bb[9]) & ~fresh; b; ) {
+    const Bitboard occ = occupancy();
+    for (Bitboard b = bishopsOnBoard() & ~fresh; b; ) {
         int s = popLsb(b);
         N->attacks[s] = (P->attacks[s] & changed) ? bishopAttacks(s, occ) : P->attacks[s];
     }
-    for (Bitboard b = (bb[10] | bb[11]) & ~fresh; b; ) {
+    for (Bitboard b = rooksOnBoard() & ~fresh; b; ) {
         int s = popLsb(b);
         N->attacks[s] = (P->attacks[s] & changed) ? rookAttacks(s, occ) : P->attacks[s];
     }
-    for (Bitboard b = (bb[12] | bb[13]) & ~fresh; b; ) {
+    for (Bitboard b = queensOnBoard() & ~fresh; b; ) {
         int s = popLsb(b);
         if (!(P->attacks[s] & changed))
             N->attacks[s] = P->attacks[s];
@@ -296,8 +292,7 @@ void makeNullMove() {
     N->epSquare      = 0;
     N->captured      = 0;
 
-    const Bitboard* bb = board.bitboards;
-    for (Bitboard b = bb[6] | bb[7] | bb[8] | bb[9] | bb[10] | bb[11] | bb[12] | bb[13]; b; ) {
+    for (Bitboard b = bishopsOnBoard() | rooksOnBoard() | queensOnBoard(); b; ) {
         int s = popLsb(b);
         N->attacks[s] = P->attacks[s];
     }

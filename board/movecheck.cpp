@@ -44,7 +44,7 @@ bool moveIsValid(Move move) {
         return victim && (PawnAttacks[us][from] & toBit);
     }
     if (piece >= WhiteKing)
-        return (KingAttacks[from] & toBit) && !((us == White ? st->blackAttacks : st->whiteAttacks) & toBit);
+        return (KingAttacks[from] & toBit) && !(attacksBy(st, us ^ 1) & toBit);
     if (piece < WhiteLightBishop) return (KnightAttacks[from] & toBit) != 0;
     return (st->attacks[from] & toBit) != 0;
 }
@@ -67,13 +67,13 @@ static bool castlingIsOpen(int colour, int to) {
     const PositionState* st = current;
     const int base = colour == White ? 0 : 56;
     const Bitboard occ = occupancy();
-    const Bitboard danger = colour == White ? st->blackAttacks : st->whiteAttacks;
+    const Bitboard danger = attacksBy(st, colour ^ 1);
     if (to == G1 + base)
         return (st->castleRights & (colour == White ? CastleWhiteShort : CastleBlackShort))
-            && !(occ & (Bitboard(0x60) << base)) && !(danger & squareBit(F1 + base));
+            && !(occ & (ShortCastlePath << base)) && !(danger & squareBit(F1 + base));
     if (to == C1 + base)
         return (st->castleRights & (colour == White ? CastleWhiteLong : CastleBlackLong))
-            && !(occ & (Bitboard(0x0E) << base)) && !(danger & squareBit(D1 + base));
+            && !(occ & (LongCastlePath << base)) && !(danger & squareBit(D1 + base));
     return false;
 }
 
@@ -85,12 +85,13 @@ bool givesCheck(Move move) {
     const int piece = board.squares[from], king = kingSquare(us ^ 1);
     const Bitboard occ = occupancy(), kingBit = squareBit(king);
 
-    switch (piece >> 1) {
-    case 1: if (PawnAttacks[us][to] & kingBit) return true; break;
-    case 2: if (KnightAttacks[to] & kingBit) return true; break;
-    case 3: case 4: if ((BishopLines[to] & kingBit) && !(Between[king][to] & occ)) return true; break;
-    case 5: if ((RookLines[to] & kingBit) && !(Between[king][to] & occ)) return true; break;
-    case 6: if ((QueenLines[to] & kingBit) && !(Between[king][to] & occ)) return true; break;
+    switch (piece & ~1) {
+    case WhitePawn:        if (PawnAttacks[us][to] & kingBit) return true; break;
+    case WhiteKnight:      if (KnightAttacks[to] & kingBit) return true; break;
+    case WhiteLightBishop:
+    case WhiteDarkBishop:  if ((BishopLines[to] & kingBit) && !(Between[king][to] & occ)) return true; break;
+    case WhiteRook:        if ((RookLines[to] & kingBit) && !(Between[king][to] & occ)) return true; break;
+    case WhiteQueen:       if ((QueenLines[to] & kingBit) && !(Between[king][to] & occ)) return true; break;
     default: break;
     }
 

@@ -9,17 +9,13 @@
 #include "board/history.h"
 #include "board/position.h"
 
-constexpr Bitboard FileA = 0x0101010101010101ULL;
-constexpr Bitboard FileH = FileA << 7;
-constexpr Bitboard Rank1 = 0xFFULL;
-
 // Indexed by colour: the ranks a pawn of that colour starts on, reaches with its first single
 // push, promotes from, and pushes from without promoting (ranks 2 to 6 in its own direction).
-constexpr Bitboard PawnStartRank[2]    = { Rank1 << 8,  Rank1 << 48 };
-constexpr Bitboard PawnThirdRank[2]    = { Rank1 << 16, Rank1 << 40 };
-constexpr Bitboard PawnSeventhRank[2]  = { Rank1 << 48, Rank1 << 8 };
+constexpr Bitboard PawnStartRank[2]    = { Rank2, Rank7 };
+constexpr Bitboard PawnThirdRank[2]    = { Rank3, Rank6 };
+constexpr Bitboard PawnSeventhRank[2]  = { Rank7, Rank2 };
 constexpr Bitboard PawnPlainRanks[2]   = { 0x0000FFFFFFFFFF00ULL, 0x00FFFFFFFFFF0000ULL };
-constexpr Bitboard PromotionRank[2]    = { Rank1 << 56, Rank1 };
+constexpr Bitboard PromotionRank[2]    = { Rank8, Rank1 };
 constexpr int      PawnStep[2]         = { 8, -8 };
 
 static inline ScoredMove* emit(ScoredMove* out, int from, int to, int flags, int key) {
@@ -44,31 +40,20 @@ static inline ScoredMove* emitQuiet(ScoredMove* out, int from, Bitboard dests) {
     return out;
 }
 
-// Squares attacked by the pawns in the set, towards the lower file and towards the higher file.
-template <int Us> static inline Bitboard pawnLeft(Bitboard pawns) {
-    return Us == White ? (pawns & ~FileA) << 7 : (pawns & ~FileA) >> 9;
-}
-template <int Us> static inline Bitboard pawnRight(Bitboard pawns) {
-    return Us == White ? (pawns & ~FileH) << 9 : (pawns & ~FileH) >> 7;
-}
 template <int Us> static inline Bitboard pawnPush(Bitboard pawns) {
     return Us == White ? pawns << 8 : pawns >> 8;
 }
 
-static inline Bitboard ownAttacks(const PositionState* st, int us) {
-    return us == White ? st->whiteAttacks : st->blackAttacks;
-}
-static inline Bitboard enemyAttacks(const PositionState* st, int us) {
-    return us == White ? st->blackAttacks : st->whiteAttacks;
-}
+static inline Bitboard ownAttacks(const PositionState* st, int us)   { return attacksBy(st, us); }
+static inline Bitboard enemyAttacks(const PositionState* st, int us) { return attacksBy(st, us ^ 1); }
 
 // Evasion and check keys tell the bishops apart by square colour; both codes share the other rows.
 static inline int sliderBonus(int piece) {
-    switch (piece >> 1) {
-    case 3:  return 3;   // light-square bishop
-    case 4:  return 2;   // dark-square bishop
-    case 5:  return 1;   // rook
-    default: return 0;   // queen
+    switch (piece & ~1) {
+    case WhiteLightBishop: return 3;
+    case WhiteDarkBishop:  return 2;
+    case WhiteRook:        return 1;
+    default:               return 0;   // queen
     }
 }
 
@@ -89,11 +74,11 @@ static ScoredMove* captures(Bitboard targets, ScoredMove* out) {
     // No piece can capture a target the side does not attack, so the whole block is skipped then.
     if (targets & ownAttacks(st, Us)) {
         Bitboard plain = pawns & PawnPlainRanks[Us];
-        for (Bitboard b = pawnLeft<Us>(plain) & targets; b; ) {
+        for (Bitboard b = pawnAttacksWest<Us>(plain) & targets; b; ) {
             int to = popLsb(b);
             out = emit(out, to - PawnStep[Us] + 1, to, 0, 4 * board.squares[to] + 5 + Bonus);
         }
-        for (Bitboard b = pawnRight<Us>(plain) & targets; b; ) {
+        for (Bitboard b = pawnAttacksEast<Us>(plain) & targets; b; ) {
             int to = popLsb(b);
             out = emit(out, to - PawnStep[Us] - 1, to, 0, 4 * board.squares[to] + 5 + Bonus);
         }
@@ -144,8 +129,8 @@ static ScoredMove* quiets(ScoredMove* out) {
     const int base = Us == White ? 0 : 56;
     const int shortRight = Us == White ? CastleWhiteShort : CastleBlackShort;
     const int longRight  = Us == White ? CastleWhiteLong  : CastleBlackLong;
-    const Bitboard shortPath = Bitboard(0x60) << base, longPath = Bitboard(0x0E) << base;
-    const Bitboard longSafe  = Bitboard(0x0C) << base;
+    const Bitboard shortPath = ShortCastlePath << base, longPath = LongCastlePath << base;
+    const Bitboard longSafe  = LongCastleKingPath << base;
     if ((st->castleRights & shortRight) && !(occ & shortPath) && !(danger & shortPath))
         out = emit(out, E1 + base, G1 + base, MoveCastle, historyKey(king, G1 + base));
     if ((st->castleRights & longRight) && !(occ & longPath) && !(danger & longSafe))
@@ -199,10 +184,10 @@ static ScoredMove* evasions(ScoredMove* out) {
     // king itself blocks the ray there: take them out by hand for up to two sliding checkers.
     Bitboard kingDests = KingAttacks[ksq] & ~enemyAttacks(st, Us) & ~board.bitboards[Us];
     const int x = lsb(checkers);
-    if (board.squares[x] >= 6 && board.squares[x] < 14) kingDests &= ~Line[ksq][x];
+    if (board.squares[x] >= WhiteLightBishop && board.squares[x] < WhiteKing) kingDests &= ~Line[ksq][x];
     if (several(checkers)) {
         int y = lsb(checkers & (checkers - 1));
-        if (board.squares[y] >= 6 && board.squares[y] < 14) kingDests &= ~Line[ksq][y];
+        if (board.squares[y] >= WhiteLightBishop && board.squares[y] < WhiteKing) kingDests &= ~Line[ksq][y];
         out = emitAll(out, ksq, kingDests, 2 + Bonus);
         *out = 0;
         return out;

@@ -56,6 +56,27 @@ inline Bitboard occupancy()        { return board.bitboards[0] | board.bitboards
 inline int      kingSquare(int c)  { return lsb(board.bitboards[WhiteKing + c]); }
 inline int      currentPly()       { return int(current - StateStack); }
 
+// Both colours' pieces of one slider kind: the records keep an attack set for each of them.
+inline Bitboard bishopsOnBoard() {
+    const Bitboard* bb = board.bitboards;
+    return bb[WhiteLightBishop] | bb[BlackLightBishop] | bb[WhiteDarkBishop] | bb[BlackDarkBishop];
+}
+inline Bitboard rooksOnBoard()  { return board.bitboards[WhiteRook] | board.bitboards[BlackRook]; }
+inline Bitboard queensOnBoard() { return board.bitboards[WhiteQueen] | board.bitboards[BlackQueen]; }
+
+// Squares attacked by the colour in the record (the maps the evaluation or
+// refreshAttackMaps leave there).
+inline Bitboard attacksBy(const PositionState* st, int colour) {
+    return colour == White ? st->whiteAttacks : st->blackAttacks;
+}
+
+// True when the side to move can take the enemy king: the move into the current record
+// was illegal. Needs the record's attack maps.
+inline bool moverKingExposed() {
+    const int us = current->turn;
+    return (attacksBy(current, us) & board.bitboards[WhiteKing + (us ^ 1)]) != 0;
+}
+
 // True when some piece count lies outside the range the material table encodes: more than
 // two knights, rooks or queens, or more than one bishop of a square colour, for either side.
 inline bool materialCountsOverflow() {

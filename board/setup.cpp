@@ -1,15 +1,11 @@
-// board/setup.cpp: hash keys, FEN set-up, the new-game reset and move text
+// board/setup.cpp: hash keys, FEN set-up and move text
 #include "board/setup.h"
 #include <cassert>
 #include <cstdio>
 #include <cstring>
 #include "board/attacks.h"
-#include "board/history.h"
+#include "board/incremental.h"
 #include "board/movegen.h"
-#include "eval/material.h"
-#include "eval/tables.h"
-#include "search/hash.h"
-#include "uci/control.h"
 
 uint64_t RandomState = 1;
 uint64_t SideKey, EpKeys[8], CastleKeys[16], PieceKeys[16][64];
@@ -44,6 +40,15 @@ uint64_t random64() {
     return r;
 }
 
+void initFenCodes() {
+    static const char    Letters[] = "PpNnBbRrQqKk";
+    static const uint8_t Codes[]   = { WhitePawn, BlackPawn, WhiteKnight, BlackKnight,
+                                       WhiteLightBishop, BlackLightBishop, WhiteRook, BlackRook,
+                                       WhiteQueen, BlackQueen, WhiteKing, BlackKing };
+    memset(FenPieceCode, 0, sizeof FenPieceCode);
+    for (int i = 0; i < 12; i++) FenPieceCode[uint8_t(Letters[i])] = Codes[i];
+}
+
 // The drawing order is part of every key: it must never change.
 void initKeys() {
     SideKey = random64();
@@ -64,7 +69,6 @@ bool setupFromFen(const char* text) {
     PositionState* const savedCurrent   = current;
     const uint64_t       savedKey0      = KeyHistory[0];
     const int32_t        savedPly       = gamePly;
-    const int            savedSearching = searching;
 
     current = StateStack;
     memset(&board, 0, sizeof board);
@@ -88,7 +92,6 @@ bool setupFromFen(const char* text) {
     current       = savedCurrent;
     KeyHistory[0] = savedKey0;
     gamePly       = savedPly;
-    searching     = savedSearching;
     return false;
 }
 
@@ -178,7 +181,7 @@ static int readEpSquare(const char* p, const FenPosition& fen) {
 // side that just moved not left in check (its king could be taken at once).
 static bool positionIsPlayable() {
     const Bitboard* bb = board.bitboards;
-    const Bitboard  BackRanks = 0xFF000000000000FFULL;
+    const Bitboard  BackRanks = Rank1 | Rank8;
     const int       us = StateStack[0].turn;
     if (popcountSoft(bb[WhiteKing]) != 1 || popcountSoft(bb[BlackKing]) != 1) return false;
     if ((bb[WhitePawn] | bb[BlackPawn]) & BackRanks) return false;
@@ -206,7 +209,6 @@ void computeState() {
     root.killers[0] = root.killers[1] = 0;
     root.bestMove   = 0;
     root.fifty      = 0;
-    searching       = 0;
     KeyHistory[0]   = root.key;
 }
 
@@ -232,27 +234,10 @@ void recomputeState(PositionState& out) {
     out.materialIndex = materialIndex;
     out.psqScore      = psqScore;
 
-    const Bitboard  occ = occupancy();
-    const Bitboard* bb  = board.bitboards;
-    for (Bitboard b = bb[6] | bb[7] | bb[8] | bb[9]; b; ) { int s = popLsb(b); out.attacks[s] = bishopAttacks(s, occ); }
-    for (Bitboard b = bb[10] | bb[11]; b; )              { int s = popLsb(b); out.attacks[s] = rookAttacks(s, occ); }
-    for (Bitboard b = bb[12] | bb[13]; b; )              { int s = popLsb(b); out.attacks[s] = queenAttacks(s, occ); }
-}
-
-void newGame() {
-    clearHash();
-    for (int p = 0; p < 16; p++)
-        for (int s = 0; s < 64; s++) History[p][s] = 1;
-    setupFromFen(StartFen);
-    searchMovesOnly = 0;
-    hardLimit       = 0;
-    softLimit       = 0;
-    searching       = 0;
-    stopRequested   = 0;
-    iterationTime   = 0;
-    untimed         = 1;
-    maxDepth        = 128;
-    completedDepth  = 128;
+    const Bitboard occ = occupancy();
+    for (Bitboard b = bishopsOnBoard(); b; ) { int s = popLsb(b); out.attacks[s] = bishopAttacks(s, occ); }
+    for (Bitboard b = rooksOnBoard(); b; )   { int s = popLsb(b); out.attacks[s] = rookAttacks(s, occ); }
+    for (Bitboard b = queensOnBoard(); b; )  { int s = popLsb(b); out.attacks[s] = queenAttacks(s, occ); }
 }
 
 Move parseMove(const char* text) {

@@ -21,6 +21,18 @@ enum : int {
 inline int fileOf(int sq) { return sq & 7; }
 inline int rankOf(int sq) { return sq >> 3; }
 
+// File and rank masks: FileA holds a1 to a8, Rank1 holds a1 to h1.
+constexpr Bitboard FileA = 0x0101010101010101ULL;
+constexpr Bitboard FileH = FileA << 7;
+constexpr Bitboard Rank1 = 0xFFULL;
+constexpr Bitboard Rank2 = Rank1 << 8;
+constexpr Bitboard Rank3 = Rank1 << 16;
+constexpr Bitboard Rank4 = Rank1 << 24;
+constexpr Bitboard Rank5 = Rank1 << 32;
+constexpr Bitboard Rank6 = Rank1 << 40;
+constexpr Bitboard Rank7 = Rank1 << 48;
+constexpr Bitboard Rank8 = Rank1 << 56;
+
 enum : int { White = 0, Black = 1 };
 
 // Piece codes: colour in bit 0, kind in the bits above. Codes 0 and 1 double as the
@@ -36,7 +48,8 @@ enum : int {
     WhiteKing        = 14, BlackKing        = 15,
 };
 
-// Move flag nibble. A promotion's nibble is the white code of the new piece.
+// Move flag nibble. A promotion's nibble is the white code of the new piece, so every
+// promotion has one of the two MovePromotionBits set and no other flag has.
 enum : int {
     MoveCastle           = 0x1000,
     MoveEnPassant        = 0x2000,
@@ -46,6 +59,7 @@ enum : int {
     MovePromoRook        = 0xA000,
     MovePromoQueen       = 0xC000,
     MoveFlags            = 0xF000,
+    MovePromotionBits    = 0xC000,
 };
 
 enum : int {
@@ -58,7 +72,8 @@ enum : int {
 inline int  moveTo(Move m)          { return m & 63; }
 inline int  moveFrom(Move m)        { return (m >> 6) & 63; }
 inline int  moveFlags(Move m)       { return m & MoveFlags; }
-inline bool isPromotion(Move m)     { return (m & 0xC000) != 0; }
+inline bool isPromotion(Move m)     { return (m & MovePromotionBits) != 0; }
+inline int  promotionPiece(Move m, int colour) { return (m >> 12) + colour; }   // the code of the new piece
 inline Move makeMoveCode(int from, int to, int flags = 0) { return Move(to | (from << 6) | flags); }
 
 // Bit helpers. lsb and popLsb need a non-empty set.

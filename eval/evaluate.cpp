@@ -82,15 +82,11 @@ constexpr int         FavorBias       = 5;
 // only boards set up with dozens of pieces would otherwise reach.
 constexpr int EvalLimit = 20000;
 
-constexpr Bitboard FileABits = 0x0101010101010101ULL;
-constexpr Bitboard FileHBits = FileABits << 7;
-constexpr Bitboard Rank1Bits = 0xFFULL;
-
 // Squares in the enemy camp that a bishop is credited for reaching, and the ranks of the
 // rook-on-the-seventh test, by colour.
 static const Bitboard BishopCamp[2]  = { 0x7EFFFF7E3C000000ULL, 0x0000003C7EFFFF7EULL };
-static const Bitboard SeventhRank[2] = { Rank1Bits << 48, Rank1Bits << 8 };
-static const Bitboard EighthRank[2]  = { Rank1Bits << 56, Rank1Bits };
+static const Bitboard SeventhRank[2] = { Rank7, Rank2 };
+static const Bitboard EighthRank[2]  = { Rank8, Rank1 };
 static const Bitboard EnemyHalf[2]   = { 0xFFFFFFFF00000000ULL, 0x00000000FFFFFFFFULL };
 
 template <bool Hw>
@@ -208,7 +204,7 @@ EVAL_INLINE uint32_t evaluatePassers(int passedFiles, Bitboard ownMap, Bitboard 
     uint32_t sum = 0;
     for (Bitboard files = Bitboard(passedFiles); files; ) {
         int f = popLsb(files);
-        Bitboard onFile = ownPawns & (FileABits << f);
+        Bitboard onFile = ownPawns & (FileA << f);
         if (!onFile) continue;   // an entry of another structure that shares the 32-bit key
         int s = Us == White ? msb(onFile) : lsb(onFile);
         passers |= squareBit(s);
@@ -258,8 +254,8 @@ EVAL_INLINE void evaluateBody(EvalTrace* trace) {
     assert(favor >= -1 && favor <= 1);
 
     const Bitboard wp = board.bitboards[WhitePawn], bp = board.bitboards[BlackPawn];
-    st->whitePawnAttacks = ((wp & ~FileABits) << 7) | ((wp & ~FileHBits) << 9);
-    st->blackPawnAttacks = ((bp & ~FileABits) >> 9) | ((bp & ~FileHBits) >> 7);
+    st->whitePawnAttacks = pawnAttacksOf<White>(wp);
+    st->blackPawnAttacks = pawnAttacksOf<Black>(bp);
 
     pawnEntry = pawnEntryFor(st->pawnKey);
     if (!pawnEntryHolds(pawnEntry, st->pawnKey)) evaluatePawns();

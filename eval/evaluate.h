@@ -1,6 +1,6 @@
 // eval/evaluate.h: the static evaluation, in a population-count and a portable build
 #pragma once
-#include "eval/score.h"
+#include "board/score.h"
 
 extern bool usePopcount;       // the processor has the population-count instruction
 extern int  favor;             // "Favor" option: +1 White, 0 None, -1 Black

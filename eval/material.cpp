@@ -3,17 +3,6 @@
 #include <algorithm>
 #include "board/types.h"
 
-const int32_t MaterialIndexWeight[16] = {
-    0,     0,        // occupancy codes
-    11664, 104976,   // pawns
-    1296,  3888,     // knights
-    81,    162,      // light-square bishops
-    324,   648,      // dark-square bishops
-    9,     27,       // rooks
-    1,     3,        // queens
-    0,     0,        // kings
-};
-
 MaterialEntry MaterialTable[MaterialTableSize];
 
 // Digit ranges, by piece code; codes without a digit have range 1.

@@ -1,12 +1,9 @@
 // eval/material.h: everything the evaluation knows about bare material, precomputed
 #pragma once
 #include <cstdint>
+#include "board/incremental.h"
 
-// A position's material index is the sum of MaterialIndexWeight over its pieces: one
-// mixed-radix digit per piece kind and colour (queens, rooks, knights 0-2, bishops per
-// square colour 0-1, pawns 0-8). When a count leaves its digit range the position keeps
-// the sum with MaterialOverflow set and the evaluation counts the pieces itself.
-constexpr int32_t MaterialOverflow  = 0x40000000;
+// One entry per material index below MaterialTableSize (see board/incremental.h).
 constexpr int     MaterialTableSize = 944784;
 constexpr int32_t StartMaterialIndex = 944779;
 
@@ -14,7 +11,6 @@ constexpr int32_t StartMaterialIndex = 944779;
 // 20-23, phase 24-31 (0 with only kings and pawns, 24 with every piece).
 typedef uint32_t MaterialEntry;
 
-extern const int32_t MaterialIndexWeight[16];   // by piece code; empty and king codes hold 0
 extern MaterialEntry MaterialTable[MaterialTableSize];
 
 void initMaterialTable();   // fills every entry; call once before the first evaluation

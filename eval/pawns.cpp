@@ -5,9 +5,6 @@
 #include "board/attacks.h"
 #include "board/position.h"
 
-PawnEntry  PawnHash[PawnHashSize];
-PawnEntry* pawnEntry = PawnHash;
-
 // Weights by the pawn's rank counted from its own side (rank 2 = 1 ... rank 7 = 6).
 static const PackedScore IsolatedPenalty[8] = {
     S(0, 0), S(2, 3), S(4, 4), S(6, 5), S(7, 5), S(8, 6), S(8, 6), S(0, 0) };
@@ -40,9 +37,6 @@ static const int StormPenalty[8] = { 0, 0, 0, 6, 10, 13, 15, 0 };
 
 static const PackedScore DoubledPenalty  = S(5, 7);
 static const PackedScore BackRankCovered = S(7, 15);
-
-static const Bitboard Rank2 = 0x000000000000FF00ULL;
-static const Bitboard Rank7 = 0x00FF000000000000ULL;
 
 // The king a side's shelter and the opponent's storm are judged against.
 struct KingShelter {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include "board/types.h"
 
-PackedScore PieceSquare[16][64];
 PackedScore KnightOutpost[2][64];
 
 // Profiles by file (a..h) or rank (1..8). Every white table below is symmetric between

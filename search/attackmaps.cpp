@@ -3,9 +3,6 @@
 #include "board/attacks.h"
 #include "board/position.h"
 
-constexpr Bitboard FileA = 0x0101010101010101ULL;
-constexpr Bitboard FileH = FileA << 7;
-
 // Everything the pieces of one colour attack; sliders use the attack sets the record already holds.
 static Bitboard colourAttacks(int colour, Bitboard pawnAttacks) {
     const PositionState* st = current;
@@ -25,8 +22,8 @@ void refreshAttackMaps() {
     if (st->evalKey == st->key) return;
     st->evalKey = 0;
     const Bitboard white = board.bitboards[WhitePawn], black = board.bitboards[BlackPawn];
-    st->whitePawnAttacks = ((white & ~FileA) << 7) | ((white & ~FileH) << 9);
-    st->blackPawnAttacks = ((black & ~FileA) >> 9) | ((black & ~FileH) >> 7);
+    st->whitePawnAttacks = pawnAttacksOf<White>(white);
+    st->blackPawnAttacks = pawnAttacksOf<Black>(black);
     st->whiteAttacks = colourAttacks(White, st->whitePawnAttacks);
     st->blackAttacks = colourAttacks(Black, st->blackPawnAttacks);
 }

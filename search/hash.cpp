@@ -6,10 +6,8 @@
 #include "board/position.h"
 #include "search/search.h"
 
-HashEntry*  TransTable;
 void*       hashBlock;
 uint32_t    hashEntries;
-uint32_t    hashMask;
 PvHashEntry PvHash[PvHashSize];
 uint32_t    hashDate;
 

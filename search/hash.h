@@ -1,18 +1,8 @@
 // search/hash.h: the transposition table, the PV hash and their generation counter
 #pragma once
 #include <cstdint>
+#include "board/incremental.h"   // HashEntry, TransTable, hashMask and hashCluster
 #include "board/types.h"
-
-// One transposition-table slot; four consecutive slots form a 64-byte cluster.
-struct HashEntry {
-    uint32_t key;          // low half of the position key
-    uint32_t date;         // hashDate of the last store or refresh; PermanentDate when planted
-    uint16_t move;         // best or refuting move, 0 = none
-    int16_t  lower;        // lower bound, side to move's view
-    int16_t  upper;        // upper bound
-    uint8_t  lowerDepth;   // depth of lower; 0 = no lower bound
-    uint8_t  upperDepth;   // depth of upper; 0 = no upper bound
-};
 
 // One PV-hash entry: the exact score of a principal-variation node.
 struct PvHashEntry {
@@ -23,24 +13,16 @@ struct PvHashEntry {
     int32_t  value;
 };
 
-static_assert(sizeof(HashEntry) == 16, "four slots must fill one cache line");
-
 constexpr int      PvHashSize     = 1048576 + 3;   // the last window of four stays inside
-constexpr int      ClusterSize    = 4;
 constexpr int      MinHashMb      = 4;
 constexpr int      MaxHashMb      = 1024;
 constexpr int      DefaultHashMb  = 64;
 constexpr uint32_t PermanentDate  = 1u << 28;      // date of a freshly planted permanent bound
 
-extern HashEntry*  TransTable;
 extern void*       hashBlock;       // the allocated block that holds TransTable
 extern uint32_t    hashEntries;
-extern uint32_t    hashMask;
 extern PvHashEntry PvHash[PvHashSize];
 extern uint32_t    hashDate;
-
-// The cluster of a position: the high half of its key picks it (make-move prefetches it).
-inline HashEntry* hashCluster(uint64_t key) { return TransTable + ((key >> 32) & hashMask); }
 
 // Table operations.
 bool resizeHash(int megabytes);   // true when the table now has the (clamped) size asked for;

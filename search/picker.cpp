@@ -48,7 +48,7 @@ static ScoredMove* partitionCaptures(ScoredMove* first, ScoredMove* end) {
 // Killers are quiet moves that refuted a sibling; they must still be pseudo-legal here, and
 // a killer that has turned into a capture was already offered among the captures.
 static bool killerServable(Move killer) {
-    return killer && !board.squares[moveTo(killer)] && killer < 0x4000 && moveFlags(killer) != MoveEnPassant
+    return killer && !board.squares[moveTo(killer)] && !isPromotion(killer) && moveFlags(killer) != MoveEnPassant
         && moveIsValid(killer);
 }
 
@@ -127,7 +127,9 @@ Move pickMove() {
 
 // Killers and history remember quiet moves only: captures and promotions are ordered by
 // their own keys. Castling counts as quiet.
-static bool quietMove(Move move) { return move && !board.squares[moveTo(move)] && !(move & 0xE000); }
+static bool quietMove(Move move) {
+    return move && !board.squares[moveTo(move)] && !(move & (MoveEnPassant | MovePromotionBits));
+}
 
 // A cell counts tries in its low byte and cut-offs in its high byte; both halve before the
 // try counter would pass 255, so old results fade and the low byte never reaches 0.
@@ -143,6 +145,11 @@ void recordKiller(Move move) {
         killers[1] = killers[0];
         killers[0] = move;
     }
+}
+
+void resetHistory() {
+    for (int p = 0; p < 16; p++)
+        for (int s = 0; s < 64; s++) History[p][s] = 1;
 }
 
 void creditCutoff(Move move, bool quietStageActive) {

@@ -12,3 +12,4 @@ Move       pickMove();
 ScoredMove pickBest(ScoredMove* position);
 void       creditCutoff(Move move, bool quietStageActive);
 void       recordKiller(Move move);
+void       resetHistory();   // every history cell back to one try without a cut-off

@@ -6,12 +6,22 @@
 #include "search/quiesce.h"
 #include "search/search.h"
 #include "search/zerowindow.h"
-#include "uci/control.h"
+#include "search/control.h"
 
 // A move earns the capture extension when the code of its victim (0 for an empty square) reaches
 // the threshold of the moving piece, by the mover's code: a pawn taking a piece, a minor piece
 // taking a rook or queen, a queen taking a piece, and every king move; never a rook.
-static const int ExtensionThreshold[16] = { 4, 4, 4, 4, 10, 10, 10, 10, 10, 10, 16, 16, 4, 4, 0, 0 };
+constexpr int NoVictimCounts = 16;   // above every piece code
+static const int ExtensionThreshold[16] = {
+    WhiteKnight,    WhiteKnight,      // empty codes
+    WhiteKnight,    WhiteKnight,      // pawns
+    WhiteRook,      WhiteRook,        // knights
+    WhiteRook,      WhiteRook,        // light-square bishops
+    WhiteRook,      WhiteRook,        // dark-square bishops
+    NoVictimCounts, NoVictimCounts,   // rooks
+    WhiteKnight,    WhiteKnight,      // queens
+    Empty,          Empty,            // kings
+};
 
 static inline int fullChild(int alpha, int beta, int depth);
 static inline int scoutChild(int alpha, int depth);
@@ -60,7 +70,7 @@ int searchPv(int alpha, int beta, int depth) {
     PositionState* node = current;
     node->bestMove = 0;
     if (probeFixed(&alpha, &beta, &value)) return value;
-    if (depth <= 24 && probePvCut(depth, &value)) return value;
+    if (depth <= PvHashCutDepth && probePvCut(depth, &value)) return value;
     HashHint hash = { 0, -MateScore, 0 };
     probeMove(true, &hash);
     Move hm      = hash.move;
@@ -71,8 +81,8 @@ int searchPv(int alpha, int beta, int depth) {
     // Internal iterative deepening on this node. With a good hash move a shallower search only
     // refreshes it; without one a depth - 2 PV search looks for a move, and if nothing beats alpha,
     // zero-window searches a little below alpha still name the move that comes nearest.
-    if ((hm && hmDepth >= depth - 4) || depth < 19) {
-        if (depth > 24) {
+    if ((hm && hmDepth >= depth - 4) || depth < PvIidDepth) {
+        if (depth > PvIidRefreshDepth) {
             searchPv(alpha, beta, depth - 4);
             if (node->bestMove) hm = node->bestMove;
         }
@@ -84,11 +94,11 @@ int searchPv(int alpha, int beta, int depth) {
         } else {
             int  threshold = alpha - 20;
             bool found     = searchZw(threshold, depth - 2, hm | ProbeHash) >= threshold;
-            if (!found && depth >= 20) {
+            if (!found && depth >= PvIidSecondTryDepth) {
                 threshold = alpha - 40;
                 found     = searchZw(threshold, depth - 3, hm | ProbeHash) >= threshold;
             }
-            if (!found && depth >= 21) {
+            if (!found && depth >= PvIidThirdTryDepth) {
                 threshold = alpha - 80;
                 found     = searchZw(threshold, depth - 4, hm | ProbeHash) >= threshold;
             }
@@ -99,7 +109,7 @@ int searchPv(int alpha, int beta, int depth) {
         }
     }
 
-    if (kingCapturable()) return IllegalScore;
+    if (moverKingExposed()) return IllegalScore;
     bool inCheck = sideInCheck();
     int  base    = inCheck ? depth : depth - 2;   // in check every move keeps the full depth
     int  hmExt   = hm ? pvExtension(hm) : 0;
@@ -109,9 +119,9 @@ int searchPv(int alpha, int beta, int depth) {
     // its value at reduced depth if it fell below alpha, then see whether any other move comes
     // within 15 or 30 of it.
     int singular = 0;
-    if (hmExt <= 1 && depth >= 28 && hm && !inCheck && hmValid && hmValue > -MateBound
+    if (hmExt <= 1 && depth >= PvSingularDepth && hm && !inCheck && hmValid && hmValue > -MateBound
         && beta > -MateBound && alpha < MateBound) {
-        int sd = depth - 12 > 18 ? depth - 12 : 18;
+        int sd = depth - 12 > PvSingularFloorDepth ? depth - 12 : PvSingularFloorDepth;
         if (hmValue < alpha) {
             makeMove(hm);
             int r = -searchPv(-beta, -alpha, sd);

@@ -7,7 +7,7 @@
 #include "search/evasions.h"
 #include "search/picker.h"
 #include "search/search.h"
-#include "uci/control.h"
+#include "search/control.h"
 
 static Bitboard captureTargets(int threshold);
 static inline bool isCapture(Move m);
@@ -55,7 +55,7 @@ int quiesce(int beta, int depth, int flags) {
     Move hm;
     if (enterNodeZw(beta, depth, flags, false, &hm, &value)) return value;
     if (flags & NeedEval) evaluate();
-    if (kingCapturable()) return IllegalScore;
+    if (moverKingExposed()) return IllegalScore;
     if (sideInCheck()) return quiesceInCheck(beta, depth, hm);
 
     int score = current->score;
@@ -64,7 +64,7 @@ int quiesce(int beta, int depth, int flags) {
         return beta;
     }
     // A quiet hash move is worth a try only high above the horizon and near beta.
-    if (hm && !isCapture(hm) && (depth <= 8 || score + 30 < beta)) hm = 0;
+    if (hm && !isCapture(hm) && (depth <= QsQuietsDepth || score + 30 < beta)) hm = 0;
 
     int childDepth = depth - 4 > 1 ? depth - 4 : 1;
     int count      = 0;
@@ -97,7 +97,7 @@ int quiesce(int beta, int depth, int flags) {
 
     // Checks: a discovered check is tried even when the moving piece hangs, since the checker
     // behind it, not the mover, does the work.
-    if (depth >= 4) {
+    if (depth >= QsChecksDepth) {
         Bitboard enemy = board.bitboards[current->turn ^ 1];
         generateChecks(enemy ^ targets, current->moves);
         for (ScoredMove* p = current->moves; *p; p++) {
@@ -112,7 +112,7 @@ int quiesce(int beta, int depth, int flags) {
     }
 
     // Quiet moves, when no capture was searched and the score is within reach of beta.
-    if (depth > 8 && count == 0 && score > beta - 30) {
+    if (depth > QsQuietsDepth && count == 0 && score > beta - 30) {
         generateQuiets(current->moves);
         for (ScoredMove* p = current->moves; *p; p++) {
             Move m = Move(pickBest(p));
@@ -138,7 +138,7 @@ int quiesceInCheck(int beta, int depth, int flags) {
     Move hm;
     if (enterNodeZw(beta, depth, flags, false, &hm, &value)) return value;
     if (flags & NeedEval) refreshAttackMaps();
-    if (kingCapturable()) return IllegalScore;
+    if (moverKingExposed()) return IllegalScore;
 
     int childDepth = depth - 1 > 1 ? depth - 1 : 1;
     return searchEvasionMoves<quiesce>(beta, depth, childDepth, hm);
@@ -160,7 +160,7 @@ int quiescePv(int alpha, int beta, int depth) {
     Move hm = hint.move;
 
     evaluate();
-    if (kingCapturable()) return IllegalScore;
+    if (moverKingExposed()) return IllegalScore;
 
     bool inCheck = sideInCheck();
     if (!inCheck) {
@@ -217,7 +217,7 @@ int quiescePv(int alpha, int beta, int depth) {
 
     // Checks. The child is evaluated here anyway, so an illegal check is dropped before it costs
     // a search or counts as a move.
-    if (depth >= 4 && !inCheck) {
+    if (depth >= QsChecksDepth && !inCheck) {
         Bitboard enemy = board.bitboards[current->turn ^ 1];
         generateChecks(enemy ^ targets, current->moves);
         for (ScoredMove* p = current->moves; *p; p++) {
@@ -225,7 +225,7 @@ int quiescePv(int alpha, int beta, int depth) {
             if (m == hm) continue;
             makeMove(m);
             evaluate();
-            if (kingCapturable()) {
+            if (moverKingExposed()) {
                 unmakeMove(m);
                 continue;
             }

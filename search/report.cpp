@@ -4,16 +4,16 @@
 #include <cassert>
 #include <cinttypes>
 #include <cstdio>
+#include "base/platform.h"
 #include "board/makemove.h"
 #include "board/movecheck.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
+#include "search/control.h"
 #include "search/hash.h"
 #include "search/root.h"
 #include "search/search.h"
-#include "uci/control.h"
-#include "uci/platform.h"
 
 Move PvLine[MaxPvLength + 1];
 
@@ -45,8 +45,7 @@ int scoreText(int score, const char** prefix) {
 // the mover's king. The evaluation fills the attack maps this reads.
 bool lastMoveWasLegal() {
     evaluate();
-    Bitboard bySideToMove = current->turn == White ? current->whiteAttacks : current->blackAttacks;
-    return !(bySideToMove & board.bitboards[WhiteKing + (current->turn ^ 1)]);
+    return !moverKingExposed();
 }
 
 // Walks the hash moves from the current position. A move is followed only when it is

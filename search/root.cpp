@@ -6,25 +6,24 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include "base/build.h"
+#include "base/platform.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
+#include "search/control.h"
 #include "search/hash.h"
 #include "search/pvsearch.h"
 #include "search/quiesce.h"
 #include "search/report.h"
 #include "search/search.h"
 #include "search/zerowindow.h"
-#include "uci/build.h"
-#include "uci/control.h"
-#include "uci/platform.h"
 
 Move       rootBestMove;
 int        rootBestScore;
 ScoredMove MultiPvList[MaxMoves];
 int        scoreDropped, bestMoveChanged, bestMoveStable, easyMove;
-int        resultHeld;
 
 // What an abandoned search must put back: the abort can come from deep inside the tree,
 // where the board and the stack hold the position of some node far from the root.
@@ -107,7 +106,7 @@ void runSearch() {
 // that runs out of iterations (byItself). Everything else prints the result at once.
 static void finishSearch(bool byItself) {
     searching = 0;
-    bool unlimited = untimed && maxDepth >= 128 && !nodeLimit && !moveTime;
+    bool unlimited = untimed && maxDepth >= DepthUnset && !nodeLimit && !moveTime;
     if (!stopCommanded && (ponderPending || infiniteSearch || (byItself && unlimited))) {
         resultHeld = 1;
         return;
@@ -126,13 +125,13 @@ static void finishSearch(bool byItself) {
 // reach the same depth again is more than the budget allows.
 static bool answerAtOnce() {
     if (!StateStack[0].moves[1]) {
-        int score = searchRoot(-MateScore, MateScore, 18);
-        completedDepth = 128;
+        int score = searchRoot(-MateScore, MateScore, OnePlyDepth);
+        completedDepth = DepthUnset;
         printInfo(6, -MateScore, MateScore, score);
         printBestMove();
         return true;
     }
-    if (completedDepth >= 128) return false;
+    if (completedDepth >= DepthUnset) return false;
 
     const PvHashEntry* entry = findPvEntry();
     if (!entry || entry->depth < completedDepth - 8) return false;
@@ -147,7 +146,7 @@ static bool answerAtOnce() {
 
     iterationTime = 0;
     printInfo((entry->depth - Horizon) / 2, -MateScore, MateScore, entry->value);
-    completedDepth = 128;
+    completedDepth = DepthUnset;
     printBestMove();
     return true;
 }
@@ -166,7 +165,7 @@ static bool iterate() {
     // Depth 127 marks a permanent bound in the hash table; no iteration may store it.
     const int depthLimit = maxDepth < FixedDepth ? maxDepth : FixedDepth;
 
-    int depth = 18, previous = -MateScore;
+    int depth = OnePlyDepth, previous = -MateScore;
     scoreDropped    = 0;
     bestMoveChanged = 0;
     while (depth < depthLimit) {
@@ -256,7 +255,7 @@ int searchRoot(int alpha, int beta, int depth) {
                 Move previousBest = rootBestMove;
                 rootBestMove = move;
                 score = -searchPv(-beta, -alpha, childDepth);
-                if (score > alpha && depth >= 28) bestMoveChanged = 1;
+                if (score > alpha && depth >= BestMoveChangeDepth) bestMoveChanged = 1;
                 if (score <= alpha) rootBestMove = previousBest;
             }
         }
@@ -349,7 +348,7 @@ void buildRootList() {
     Move hashMove = probeRoot(&hashValue);
 
     int         us           = root->turn;
-    Bitboard    enemyAttacks = us == White ? root->blackAttacks : root->whiteAttacks;
+    Bitboard    enemyAttacks = attacksBy(root, us ^ 1);
     ScoredMove* list         = root->moves;
     ScoredMove* end;
     if (enemyAttacks & board.bitboards[WhiteKing + us])

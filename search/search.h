@@ -15,6 +15,41 @@ constexpr int LastPly      = MaxPly - 1;   // nodes at this ply evaluate instead
 // Depth is counted in half plies; the quiescence horizon is 16, d plies is 2 * d + 16.
 constexpr int Horizon = 16;
 
+// Depth thresholds, in half plies, each named for the stage it gates; the comparison where it
+// is used says on which side of it the stage runs.
+
+// Zero-window search
+constexpr int ZwProbeAlwaysDepth     = 24;   // deeper: the table is probed whatever the flags say
+constexpr int ZwIidDepth             = 24;   // deeper: internal iterative deepening finds a hash move
+constexpr int RazorDepth             = 18;   // up to: razoring, and the static fail high
+constexpr int RazorQuiesceDepth      = 18;   // the depth of the quiescence search razoring hands over to
+constexpr int StaticCutDepth         = 22;   // up to: the static fail high with twice the margin
+constexpr int EagerNullMoveDepth     = 24;   // deeper: the null move is tried with the score just at beta
+constexpr int ZwSingularDepth        = 32;   // from: the singular extension test
+constexpr int FutilityDepth          = 28;   // up to: futility mode (target captures and checks only)
+constexpr int FutilityPawnsDepth     = 22;   // up to: futility mode drops the pawn captures too
+constexpr int FutilityMinorsDepth    = 18;   // up to: and the captures of knights and bishops
+constexpr int LateMovePruningDepth   = 21;   // up to: late quiet moves are not searched at all
+constexpr int LateMoveReductionDepth = 22;   // from: late quiet moves are searched reduced
+constexpr int FullReductionDepth     = 36;   // deeper: the reduction is the whole log2 of the move count
+
+// PV search
+constexpr int PvHashCutDepth         = 24;   // up to: a deep enough PV-hash entry ends the node
+constexpr int PvIidDepth             = 19;   // from: without a good hash move, a depth - 2 search finds one
+constexpr int PvIidRefreshDepth      = 24;   // deeper: a good hash move is refreshed at depth - 4
+constexpr int PvIidSecondTryDepth    = 20;   // from: the second zero-window try below alpha
+constexpr int PvIidThirdTryDepth     = 21;   // from: the third
+constexpr int PvSingularDepth        = 28;   // from: the singular extension test
+constexpr int PvSingularFloorDepth   = 18;   // the singular test searches at least this deep
+
+// Quiescence, where the depth counts on down from the horizon
+constexpr int QsChecksDepth          = 4;    // from: checks are searched
+constexpr int QsQuietsDepth          = 8;    // deeper: quiet moves (and a quiet hash move) are searched
+
+// Root
+constexpr int OnePlyDepth            = 18;   // the first iteration, and the one search of a forced move
+constexpr int BestMoveChangeDepth    = 28;   // from: a new best move tells the clock the search is unsettled
+
 // Node flags of the zero-window and quiescence routines; bits 0-15 carry a move hint.
 constexpr int ProbeHash  = 1 << 16;
 constexpr int CheckDraw  = 1 << 17;
@@ -27,19 +62,10 @@ constexpr int HintMask   = 0xFFFF;
 // (fewer under a clock or a node limit, uci/poll.cpp).
 constexpr uint64_t PollInterval = 16384;
 
-// Squares attacked by colour c in the current node (the maps evaluate or refreshAttackMaps leave).
-inline Bitboard attackedBy(int c) { return c == White ? current->whiteAttacks : current->blackAttacks; }
-
-// True when the side to move can take the enemy king: the move into this node was illegal.
-inline bool kingCapturable() {
-    int c = current->turn;
-    return (attackedBy(c) & squareBit(kingSquare(c ^ 1))) != 0;
-}
-
-// True when the side to move is in check.
+// True when the side to move is in check (the node's attack maps must be current).
 inline bool sideInCheck() {
     int c = current->turn;
-    return (attackedBy(c ^ 1) & squareBit(kingSquare(c))) != 0;
+    return (attacksBy(current, c ^ 1) & squareBit(kingSquare(c))) != 0;
 }
 
 // True when one of the squares of the move is in the passed-pawn set of the node's evaluation.

@@ -6,11 +6,11 @@
 #include "board/movecheck.h"
 #include "board/movegen.h"
 #include "search/attackmaps.h"
+#include "search/control.h"
 #include "search/evasions.h"
 #include "search/picker.h"
 #include "search/quiesce.h"
 #include "search/search.h"
-#include "uci/control.h"
 
 static inline int child(int beta, int depth, int flags);
 static int        cutoff(Move m, int beta, int depth, bool quietStage);
@@ -39,8 +39,8 @@ static inline bool hasPieces() {
 int lateMoveReduction(int depth, int count) {
     assert(count >= 1);
     int log2Count = 31 - __builtin_clz(unsigned(count));
-    if (depth > 36) return log2Count;
-    int r = 36 - depth < log2Count ? 36 - depth : log2Count;
+    if (depth > FullReductionDepth) return log2Count;
+    int r = FullReductionDepth - depth < log2Count ? FullReductionDepth - depth : log2Count;
     return r > 2 ? r : 2;
 }
 
@@ -52,18 +52,18 @@ int searchZw(int beta, int depth, int flags) {
     PositionState* node = current;
     HashHint hash = { Move(flags & HintMask), -MateScore, 0 };
     node->bestMove = hash.move;
-    if (((flags & ProbeHash) || depth > 24) && probeEndsNode(beta, depth, true, &hash, &value)) return value;
+    if (((flags & ProbeHash) || depth > ZwProbeAlwaysDepth) && probeEndsNode(beta, depth, true, &hash, &value)) return value;
     Move hm        = hash.move;
     int  hmValue   = hash.value;
     int  hmDepth   = hash.depth;
     if (flags & NeedEval) evaluate();
-    if (kingCapturable()) return IllegalScore;
+    if (moverKingExposed()) return IllegalScore;
     bool notMate = beta >= -NotMateLimit && beta <= NotMateLimit;
 
     // Internal iterative deepening: without a hash move that is deep and good enough, a shallower
     // search of this node finds one, first against beta, then (outside mate windows) a little
     // below it, which still names a move that nearly holds.
-    if (depth > 24 && !(hm && hmDepth >= depth - 12 && hmValue >= beta - 15)) {
+    if (depth > ZwIidDepth && !(hm && hmDepth >= depth - 12 && hmValue >= beta - 15)) {
         if (searchZw(beta, depth - 8, hm | ProbeHash) >= beta) {
             hmValue = beta;
             hm      = node->bestMove;
@@ -82,10 +82,10 @@ int searchZw(int beta, int depth, int flags) {
     int score  = node->score;
     int margin = 16 * (depth > Horizon ? depth - Horizon : 0) + 50;
     if (notMate) {
-        if (depth <= 18) {
-            if (score + margin < beta) return quiesce(beta, 18, hm | ProbeHash);
+        if (depth <= RazorDepth) {
+            if (score + margin < beta) return quiesce(beta, RazorQuiesceDepth, hm | ProbeHash);
             if (score >= beta + margin) return beta;
-        } else if (depth <= 22) {
+        } else if (depth <= StaticCutDepth) {
             if (score >= beta + 2 * margin) return beta;
         }
     }
@@ -93,7 +93,7 @@ int searchZw(int beta, int depth, int flags) {
     // Null move. If handing the opponent a free move still fails high, a real move will too. When
     // it does not, the opponent's refutation names the piece it attacks: the threat.
     Bitboard threat = 0;
-    if ((score > beta + 5 || (depth > 24 && (score >= beta || hmValue >= beta))) && notMate
+    if ((score > beta + 5 || (depth > EagerNullMoveDepth && (score >= beta || hmValue >= beta))) && notMate
         && !(flags & NoNull) && hasPieces()) {
         makeNullMove();
         int r = -child(1 - beta, depth - 8, NoNull | NeedEval | ProbeHash);
@@ -111,7 +111,7 @@ int searchZw(int beta, int depth, int flags) {
     bool hmValid = hm && moveIsValid(hm);
     int  hp      = hm && touchesPasser(hm);
     int  ext     = 0;
-    if (depth >= 32 && hm && hmDepth >= depth - 12 && hmValid && hmValue >= -NotMateLimit && notMate) {
+    if (depth >= ZwSingularDepth && hm && hmDepth >= depth - 12 && hmValid && hmValue >= -NotMateLimit && notMate) {
         int half = (depth - 8) / 2;
         int sd   = depth - (half < 14 ? half : 14);
         if (!hp) {
@@ -142,14 +142,14 @@ int searchZw(int beta, int depth, int flags) {
     // Futility mode: far below beta only captures of pieces that could close the gap, and
     // checks, are searched. Such a node never claims stalemate (count starts at 1).
     node->stage = GenCaptures;
-    if (notMate && depth <= 28 && score + margin < beta) {
+    if (notMate && depth <= FutilityDepth && score + margin < beta) {
         int them             = node->turn ^ 1;
         node->stage          = GenTargetCaptures;
         count                = 1;
         node->captureTargets = board.bitboards[them];
-        if (depth <= 22 && score + 32 * (depth - Horizon) + 250 < beta) {
+        if (depth <= FutilityPawnsDepth && score + 32 * (depth - Horizon) + 250 < beta) {
             node->captureTargets ^= board.bitboards[WhitePawn + them];
-            if (depth <= 18 && score + 48 * (depth - Horizon) + 450 < beta)
+            if (depth <= FutilityMinorsDepth && score + 48 * (depth - Horizon) + 450 < beta)
                 node->captureTargets ^= board.bitboards[WhiteKnight + them]
                                       | board.bitboards[WhiteLightBishop + them]
                                       | board.bitboards[WhiteDarkBishop + them];
@@ -165,13 +165,13 @@ int searchZw(int beta, int depth, int flags) {
         bool quiet  = node->stage == Quiets && !passer && !check;
         // Late-move pruning: near the horizon, late quiet moves that neither check, nor push a
         // passer, nor meet the null move's threat are not searched at all.
-        if (quiet && depth <= 21 && count > pruneCount && !threatAnswer(m, threat)) continue;
+        if (quiet && depth <= LateMovePruningDepth && count > pruneCount && !threatAnswer(m, threat)) continue;
         int e = depth - 2;
         int f = e + passer;
         makeMove(m);
         // Late-move reduction, logarithmic in the move number, re-searched at full depth on a
         // fail high.
-        if (quiet && depth >= 22 && count > 3) f = depth - lateMoveReduction(depth, count) - 2;
+        if (quiet && depth >= LateMoveReductionDepth && count > 3) f = depth - lateMoveReduction(depth, count) - 2;
         int r = -child(1 - beta, f, ChildFlags);
         if (r >= beta && f < e) r = -child(1 - beta, e, current->bestMove | CheckDraw | NeedEval);
         unmakeMove(m);
@@ -192,7 +192,7 @@ int searchEvasions(int beta, int depth, int flags) {
     Move hm;
     if (enterNodeZw(beta, depth, flags, true, &hm, &value)) return value;
     if (flags & NeedEval) refreshAttackMaps();
-    if (kingCapturable()) return IllegalScore;
+    if (moverKingExposed()) return IllegalScore;
     return searchEvasionMoves<child>(beta, depth, depth, hm);
 }
 

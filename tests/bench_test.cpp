@@ -14,12 +14,14 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include "engine_session.h"
 #include "eval/evaluate.h"
+#include "tests/support/engine_session.h"
 #include "uci/bench.h"
 #include "uci/loop.h"
 
 namespace {
+
+using namespace support;
 
 // Total nodes of "bench" at its default depth 5.
 constexpr uint64_t BenchSignature = 119287;

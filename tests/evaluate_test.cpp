@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include "board/makemove.h"
 #include "eval/pawns.h"
-#include "eval_positions.h"
-#include "mirror_checks.h"
+#include "tests/support/eval_positions.h"
+#include "tests/support/mirror.h"
 #include "uci/loop.h"
 
 namespace {
+
+using namespace support;
 
 struct EvaluateTest : ::testing::Test {
     static void SetUpTestSuite() { initEngine(); }

@@ -4,7 +4,7 @@
 #include <string>
 #include "board/position.h"
 #include "board/setup.h"
-#include "uci/control.h"
+#include "search/control.h"
 #include "uci/go.h"
 #include "uci/loop.h"
 

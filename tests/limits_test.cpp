@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#include "tests/engine_process.h"
+#include "tests/support/engine_process.h"
 
 namespace {
 

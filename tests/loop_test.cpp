@@ -2,16 +2,19 @@
 #include <gtest/gtest.h>
 #include <climits>
 #include <string>
+#include "board/history.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
+#include "search/control.h"
 #include "search/hash.h"
 #include "search/root.h"
-#include "uci/control.h"
+#include "tests/support/uci_io.h"
 #include "uci/loop.h"
-#include "tests/uci_io.h"
 
 namespace {
+
+using namespace support;
 
 struct LoopTest : ::testing::Test {
     static void SetUpTestSuite() { initEngine(); }
@@ -305,6 +308,28 @@ TEST_F(LoopTest, NewGameReturnsToTheStart) {
     searching = 0;
     executeLine("uci");
     EXPECT_EQ(StateStack[0].key, key);
+}
+
+// A new game forgets the history cells and every limit and flag of the last search, and sets
+// up the start position; MultiPV, an option, keeps its value.
+TEST_F(LoopTest, NewGameResetsHistoryAndTheSearchState) {
+    History[WhiteKnight][F3] = 0x4242;
+    multiPv = 3; untimed = 0; maxDepth = 9; completedDepth = 4; stopRequested = 1;
+    hardLimit = 5; softLimit = 6; iterationTime = 7; searchMovesOnly = 1; searching = 1;
+    newGame();
+    for (int p = 0; p < 16; p++)
+        for (int s = 0; s < 64; s++) ASSERT_EQ(History[p][s], 1);
+    EXPECT_EQ(multiPv, 3);
+    multiPv = 1;
+    EXPECT_EQ(untimed, 1);
+    EXPECT_EQ(maxDepth, DepthUnset);
+    EXPECT_EQ(completedDepth, DepthUnset);
+    EXPECT_EQ(stopRequested | searching | searchMovesOnly, 0);
+    EXPECT_EQ(hardLimit | softLimit | iterationTime, 0);
+    const uint64_t key = StateStack[0].key;
+    ASSERT_TRUE(setupFromFen(StartFen));
+    EXPECT_EQ(StateStack[0].key, key);
+    EXPECT_EQ(gamePly, 0);
 }
 
 // "stop" while idle answers only for a result held back, once; a held move that does not fit

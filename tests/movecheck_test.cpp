@@ -4,12 +4,12 @@
 #include <set>
 #include "board/attacks.h"
 #include "board/movecheck.h"
-#include "tests/legal_moves.h"
+#include "tests/support/legal_moves.h"
 #include "uci/loop.h"
 
 namespace {
 
-using namespace testmoves;
+using namespace support;
 
 struct MovecheckTest : ::testing::Test {
     static void SetUpTestSuite() { initEngine(); }

@@ -6,12 +6,12 @@
 #include <set>
 #include "board/attacks.h"
 #include "board/history.h"
-#include "tests/legal_moves.h"
+#include "tests/support/legal_moves.h"
 #include "uci/loop.h"
 
 namespace {
 
-using namespace testmoves;
+using namespace support;
 
 struct MovegenTest : ::testing::Test {
     static void SetUpTestSuite() { initEngine(); }

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include "uci/platform.h"
+#include "base/platform.h"
 
 namespace {
 

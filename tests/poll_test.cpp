@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 #include <csetjmp>
 #include <cstring>
+#include "base/platform.h"
+#include "search/control.h"
 #include "search/root.h"
 #include "search/search.h"
-#include "uci/control.h"
+#include "tests/support/uci_io.h"
+#include "uci/bench.h"
 #include "uci/loop.h"
-#include "uci/platform.h"
-#include "tests/uci_io.h"
+#include "uci/poll.h"
 
 namespace {
+
+using namespace support;
 
 struct PollTest : ::testing::Test {
     InputFeed silence{""};   // an open pipe with nothing in it, whatever the test runner gives

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <string>
 #include <vector>
-#include "tests/engine_process.h"
-#include "tests/uci_io.h"
+#include "tests/support/engine_process.h"
+#include "tests/support/uci_io.h"
 
 namespace {
+
+using namespace support;
 
 struct BuildCase {
     const char* binary;

@@ -4,17 +4,17 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "base/platform.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
+#include "search/control.h"
 #include "search/hash.h"
 #include "search/report.h"
 #include "search/root.h"
-#include "uci/control.h"
 #include "uci/loop.h"
-#include "uci/platform.h"
 
 namespace {
 

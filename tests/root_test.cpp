@@ -8,14 +8,16 @@
 #include <thread>
 #include "board/position.h"
 #include "board/setup.h"
-#include "engine_session.h"
 #include "eval/evaluate.h"
+#include "search/control.h"
 #include "search/hash.h"
 #include "search/root.h"
-#include "uci/control.h"
+#include "tests/support/engine_session.h"
 #include "uci/loop.h"
 
 namespace {
+
+using namespace support;
 
 struct RootTest : ::testing::Test {
     EngineSession session;

@@ -1,10 +1,8 @@
 // Hash keys, FEN set-up (including the refusal of unplayable positions) and move text.
 #include <gtest/gtest.h>
 #include <cstring>
-#include "board/history.h"
 #include "board/setup.h"
 #include "eval/material.h"
-#include "uci/control.h"
 #include "uci/loop.h"
 
 namespace {
@@ -61,23 +59,6 @@ TEST_F(SetupTest, StartPositionHasItsDerivedState) {
         if (p == WhitePawn || p == BlackPawn || p >= WhiteKing) pawnKey ^= PieceKeys[p][s];
     }
     EXPECT_EQ(root().pawnKey, pawnKey);
-}
-
-TEST_F(SetupTest, NewGameResetsHistoryAndTheSearchState) {
-    History[WhiteKnight][F3] = 0x4242;
-    multiPv = 3; untimed = 0; maxDepth = 9; completedDepth = 4; stopRequested = 1;
-    hardLimit = 5; softLimit = 6; iterationTime = 7; searchMovesOnly = 1; searching = 1;
-    newGame();
-    for (int p = 0; p < 16; p++)
-        for (int s = 0; s < 64; s++) ASSERT_EQ(History[p][s], 1);
-    EXPECT_EQ(multiPv, 3);   // an option: a new game keeps it
-    multiPv = 1;
-    EXPECT_EQ(untimed, 1);
-    EXPECT_EQ(maxDepth, 128);
-    EXPECT_EQ(completedDepth, 128);
-    EXPECT_EQ(stopRequested | searching | searchMovesOnly, 0);
-    EXPECT_EQ(hardLimit | softLimit | iterationTime, 0);
-    EXPECT_EQ(root().key, StartKey);
 }
 
 struct FenCase {

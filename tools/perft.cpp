@@ -11,7 +11,7 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "search/attackmaps.h"
-#include "uci/control.h"
+#include "search/control.h"
 #include "uci/inspect.h"
 #include "uci/loop.h"
 

@@ -4,10 +4,11 @@
 #include <cstring>
 #include "eval/evaluate.h"
 #include "uci/bench.h"
-#include "uci/build.h"
-#include "uci/control.h"
+#include "base/build.h"
+#include "search/control.h"
 #include "uci/loop.h"
-#include "uci/platform.h"
+#include "uci/poll.h"
+#include "base/platform.h"
 
 static const char* buildName() {
     if (BasicBuild) return "32-bit basic";

@@ -6,14 +6,14 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include "base/platform.h"
 #include "board/position.h"
 #include "board/setup.h"
+#include "search/control.h"
 #include "search/hash.h"
 #include "search/pvsearch.h"
 #include "search/search.h"
-#include "uci/control.h"
 #include "uci/loop.h"
-#include "uci/platform.h"
 
 static const char* const BenchPositions[10] = {
     "2b1rrk1/2q1n1bp/3p2p1/1pnPpp2/p1p1P2N/P1P1BN1P/1PB1QPP1/3RR1K1 w - f6 0 21",
@@ -27,6 +27,8 @@ static const char* const BenchPositions[10] = {
     "1rbq1r1k/5p1p/2np2p1/p2N4/R1B1PP1b/1PP1N3/8/3QK2R w K - 0 22",
     "1r2r2k/4Npbp/p2pb3/q3p2Q/1nB1Pp2/NP6/P4PPP/2R2RK1 w - - 0 21",
 };
+
+int benchmarkRunning;
 
 // Read after a jump back from the poll, so kept out of runBenchmark's locals.
 static int benchPosition;

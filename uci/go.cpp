@@ -2,38 +2,19 @@
 #include "uci/go.h"
 #include <cstdint>
 #include <cstring>
+#include "base/platform.h"
 #include "board/attacks.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "search/attackmaps.h"
+#include "search/control.h"
 #include "search/root.h"
 #include "search/search.h"
-#include "uci/control.h"
 #include "uci/loop.h"
-#include "uci/platform.h"
+#include "uci/poll.h"
 
-int      untimed = 1;
-int32_t  softLimit;
-int32_t  hardLimit;
-uint32_t startTime;
-int32_t  iterationTime;
-int      completedDepth = 128;
-int      maxDepth       = 128;
-int      searchMovesOnly;
-int      searchMoveCount;
-Move     searchMoves[256];
-uint64_t nodeLimit;
-int      mateLimit;
-int32_t  moveTime;
-uint64_t moveDeadline;
 uint64_t lineReadTime;
-int      clockGiven;
-int      searchLines = 1;
-Move     fallbackMove;
-int      ponderPending;
-int      infiniteSearch;
-int      stopCommanded;
 
 // A depth limit stays below the permanent-bound depth of the hash tables, so every "go depth"
 // search is a depth-limited one that prints its result when it is done.
@@ -73,19 +54,8 @@ void startMoveClock() {
 // and "ponder" overrides them all. "movetime", "nodes" and "mate" are limits of their own
 // that combine with all of these.
 void prepareSearch(const char* line) {
-    searchMovesOnly = 0;
-    searchMoveCount = 0;
-    untimed         = 1;
-    softLimit       = 0;
-    hardLimit       = 0;
-    stopRequested   = 0;
-    stopCommanded   = 0;
-    resultHeld      = 0;   // a result nobody asked for is dropped by the next search
-    maxDepth        = 128;
-    nodeLimit       = 0;
-    mateLimit       = 0;
-    moveTime        = 0;
-    clockGiven      = 0;
+    resetSearchControl(ControlReset::GoLimits);
+    resultHeld = 0;   // a result nobody asked for is dropped by the next search
     int  whiteTime = 0, blackTime = 0, whiteIncrement = 0, blackIncrement = 0, movesToGo = 0;
     bool ponder = false, infinite = false;
 

@@ -14,7 +14,8 @@
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "search/attackmaps.h"
-#include "uci/control.h"
+#include "search/control.h"
+#include "uci/bench.h"
 
 void printDiagram() {
     static const char Letters[] = "  PpNnBbBbRrQqKk";
@@ -68,18 +69,11 @@ void printEvaluation(bool verbose) {
     fflush(stdout);
 }
 
-// True when the side that has just moved left its king where the side to move can take it.
-static bool moverKingExposed() {
-    const PositionState* st = current;
-    const Bitboard attacked = st->turn == White ? st->whiteAttacks : st->blackAttacks;
-    return (attacked & board.bitboards[WhiteKing + (st->turn ^ 1)]) != 0;
-}
-
 // All pseudo-legal moves of the current node into its own list; the attack maps must be current.
 static ScoredMove* generateAll() {
     PositionState* st = current;
     const int us = st->turn;
-    const Bitboard attacked = us == White ? st->blackAttacks : st->whiteAttacks;
+    const Bitboard attacked = attacksBy(st, us ^ 1);
     if (attacked & board.bitboards[WhiteKing + us]) return generateEvasions(st->moves);
     return generateQuiets(generateCaptures(board.bitboards[us ^ 1], st->moves));
 }

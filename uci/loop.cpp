@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include "base/build.h"
+#include "base/platform.h"
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -15,30 +17,23 @@
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
+#include "eval/tables.h"
 #include "search/attackmaps.h"
+#include "search/control.h"
 #include "search/hash.h"
+#include "search/picker.h"
 #include "search/report.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "uci/bench.h"
-#include "uci/build.h"
-#include "uci/control.h"
 #include "uci/go.h"
 #include "uci/inspect.h"
-#include "uci/platform.h"
 #include "uci/poll.h"
 
 char inputLine[InputLineSize];
 int  quitAfterBenchmark;
 
-int  searching;
-int  stopRequested;
-int  multiPv = 1;
 bool ponderOption;
-// The basic build offers none of these options; the values here are then its fixed behaviour.
-bool halfPly;
-bool aspiration   = true;
-bool extendedInfo = !BasicBuild;
 
 static void dispatchLine();
 static void dispatchDuringBenchmark();
@@ -49,16 +44,23 @@ static void scanOptions();
 static void ponderHit();
 static void printHeldResult();
 
+// Start-up: every module's set-up, in the order they depend on each other. The processor
+// query picks the evaluation build; the geometry tables come before everything that reads
+// them; the new game sets up the start position, which needs the keys, the piece-square
+// values and the hash table. Each step runs once per process.
 void initEngine() {
     static bool done = false;
     if (done) return;
     done = true;
     usePopcount = cpuHasPopcount();
+    resetSearchControl(ControlReset::StartUp);
     hashDate = 1;
     ponderOption = false;
-    resizeHash(64);
+    resizeHash(DefaultHashMb);
     memset(StateStack, 0, sizeof StateStack);
     initTables();
+    initEvalTables();
+    initFenCodes();
     initKeys();
     initMaterialTable();
     newGame();
@@ -71,35 +73,17 @@ void initEngine() {
 // from what the input layer still holds of the last session.
 void resetEngineForTest() {
     initEngine();
-    searching         = 0;
-    stopRequested     = 0;
-    searchReturnArmed = 0;
-    benchmarkRunning  = 0;
-    inputIgnored      = 0;
+    resetSearchControl(ControlReset::StartUp);
+    benchmarkRunning   = 0;
+    inputIgnored       = 0;
     quitAfterBenchmark = 0;
-    resultHeld        = 0;
-    ponderPending     = 0;
-    infiniteSearch    = 0;
-    stopCommanded     = 0;
-    nodeLimit         = 0;
-    mateLimit         = 0;
-    moveTime          = 0;
-    clockGiven        = 0;
-    multiPv           = 1;
-    searchLines       = 1;
-    fallbackMove      = 0;
     ponderOption      = false;
-    halfPly           = false;
-    aspiration        = true;
-    extendedInfo      = !BasicBuild;
     spaceEvaluation   = false;
     favor             = 0;
     hashDate          = 1;
     rootBestMove      = 0;
     rootBestScore     = 0;
-    pollDue           = 0;
     lastOutputTime    = 0;
-    delayedOutput[0]  = 0;
     nodes             = 0;
     memset(inputLine, 0, sizeof inputLine);
     memset(MultiPvList, 0, sizeof MultiPvList);
@@ -112,6 +96,15 @@ void resetEngineForTest() {
     current = StateStack;
     newGame();
     prepareInput();
+}
+
+// A new game forgets everything learnt about earlier positions (the transposition table
+// and the history cells), returns to the start position and leaves the search idle.
+void newGame() {
+    clearHash();
+    resetHistory();
+    setupFromFen(StartFen);
+    resetSearchControl(ControlReset::NewGame);
 }
 
 void startEngine() {
@@ -344,13 +337,19 @@ bool moveIsLegal(Move move) {
 }
 
 // Option scan. Every word after "setoption" is tested against the keys in order by its
-// leading characters, so an option acts wherever its key word stands. The value is read at
-// the distance it has in "setoption name <Name> value <value>" from the key word.
+// leading characters, so an option acts wherever its key word stands. An option's key is
+// the first word of its name, and its value is read at the distance it has in
+// "setoption name <Name> value <value>" from the key word; a button has no value.
 struct OptionKey {
-    const char* key;
-    int         valueDistance;
+    const char* name;     // as "uci" lists it
+    bool        button;
     void      (*action)(const char* value);
 };
+
+static size_t keyLength(const OptionKey& option) { return strcspn(option.name, " "); }
+static long   valueDistance(const OptionKey& option) {
+    return option.button ? 0 : long(strlen(option.name) + strlen(" value "));
+}
 
 // Values compare without regard to case, as option names do.
 static bool checkValue(const char* value) { return (*value | 0x20) == 't'; }
@@ -400,25 +399,25 @@ static void blackWinsButton(const char*) {
 #endif
 
 static const OptionKey OptionKeys[] = {
-    {"Hash",       11, hashOption},
-    {"MultiPV",    14, multiPvOption},
-    {"Ponder",     13, ponderOptionSet},
-    {"Clear",       0, clearHashButton},
+    {"Hash",              false, hashOption},
+    {"MultiPV",           false, multiPvOption},
+    {"Ponder",            false, ponderOptionSet},
+    {"Clear Hash",        true,  clearHashButton},
 #if !defined(VESK_BASIC)
-    {"Aspiration", 24, aspirationOption},
-    {"Extended",   20, extendedInfoOption},
-    {"1/2",        21, halfPlyOption},
-    {"+-",          0, whiteWinsButton},
-    {"=",           0, drawButton},
-    {"-+",          0, blackWinsButton},
-    {"Favor",      12, favorOption},
-    {"Space",      23, spaceOption},
+    {"Aspiration Search", false, aspirationOption},
+    {"Extended Info",     false, extendedInfoOption},
+    {"1/2 Ply Search",    false, halfPlyOption},
+    {"+- Evaluation",     true,  whiteWinsButton},
+    {"= Evaluation",      true,  drawButton},
+    {"-+ Evaluation",     true,  blackWinsButton},
+    {"Favor",             false, favorOption},
+    {"Space Evaluation",  false, spaceOption},
 #endif
 };
 
 static const OptionKey* findOption(const char* word) {
     for (const OptionKey& option : OptionKeys)
-        if (!strncasecmp(word, option.key, strlen(option.key))) return &option;
+        if (!strncasecmp(word, option.name, keyLength(option))) return &option;
     return nullptr;
 }
 
@@ -428,7 +427,8 @@ static void scanOptions() {
         const OptionKey* option = findOption(word);
         if (!option) continue;
         // A value position past the end of the line reads as empty.
-        option->action(option->valueDistance <= end - word ? word + option->valueDistance : end);
+        const long distance = valueDistance(*option);
+        option->action(distance <= end - word ? word + distance : end);
         // "Clear Hash" names a button: its second word must not resize the table.
         if (option->action == clearHashButton && !strncasecmp(nextWord(word), "Hash", 4)) word = nextWord(word);
     }

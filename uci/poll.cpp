@@ -4,18 +4,13 @@
 #include "uci/poll.h"
 #include <csetjmp>
 #include <cstdio>
+#include "base/platform.h"
+#include "search/control.h"
 #include "search/root.h"
 #include "search/search.h"
-#include "uci/control.h"
 #include "uci/loop.h"
-#include "uci/platform.h"
 
-uint64_t pollDue;
-char     delayedOutput[64];
 uint32_t lastOutputTime;
-jmp_buf  searchReturn;
-int      searchReturnArmed;
-int      benchmarkRunning;
 int      inputIgnored;
 
 // A search under a clock looks up more often, so that a short budget is met to the

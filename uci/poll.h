@@ -1,7 +1,12 @@
-// uci/poll.h: the time tests of the input poll (pollInput itself is declared in uci/control.h,
-// the header the search includes)
+// uci/poll.h: the time tests of the input poll (pollInput itself is declared in
+// search/control.h, beside the search that calls it)
 #pragma once
 #include <cstdint>
+
+extern uint32_t lastOutputTime;   // tick count of the last delayed currmove line
+extern int      inputIgnored;     // set once input must not be read any more (quit or the end of
+                                  // input during the benchmark, or a benchmark run from the
+                                  // command line); the poll then only looks at the clock
 
 bool softBudgetUsed(int32_t elapsed);   // the soft-budget tests of an iteration's end, from the root search's flags
 

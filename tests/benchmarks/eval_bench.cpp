@@ -1,10 +1,15 @@
 // tests/benchmarks/eval_bench.cpp: evaluations per second over a fixed position set
 #include <benchmark/benchmark.h>
-#include "../eval_positions.h"
+#include "board/position.h"
+#include "board/setup.h"
+#include "eval/evaluate.h"
 #include "eval/pawns.h"
+#include "tests/support/eval_positions.h"
 #include "uci/loop.h"
 
 namespace {
+
+using namespace support;
 
 constexpr int PositionCount = sizeof EvalFens / sizeof EvalFens[0];
 

@@ -1,12 +1,17 @@
 // tests/benchmarks/makemove_bench.cpp: make/unmake pairs per second over a fixed position set
 #include <benchmark/benchmark.h>
 #include <vector>
-#include "../eval_positions.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/position.h"
+#include "board/setup.h"
+#include "search/attackmaps.h"
+#include "tests/support/eval_positions.h"
 #include "uci/loop.h"
 
 namespace {
+
+using namespace support;
 
 constexpr int PositionCount = sizeof EvalFens / sizeof EvalFens[0];
 

@@ -30,12 +30,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "base/platform.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
-#include "uci/control.h"
+#include "search/control.h"
+#include "uci/bench.h"
 #include "uci/loop.h"
-#include "uci/platform.h"
 #include "uci/poll.h"
 
 namespace {

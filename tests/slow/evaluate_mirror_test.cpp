@@ -4,11 +4,14 @@
 #include <vector>
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "eval_positions.h"
-#include "mirror_checks.h"
+#include "tests/support/eval_positions.h"
+#include "tests/support/legal_moves.h"
+#include "tests/support/mirror.h"
 #include "uci/loop.h"
 
 namespace {
+
+using namespace support;
 
 struct EvaluateMirror : ::testing::Test {
     static void SetUpTestSuite() { initEngine(); }

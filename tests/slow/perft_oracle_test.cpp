@@ -7,12 +7,12 @@
 #include <map>
 #include <sstream>
 #include <unistd.h>
-#include "tests/legal_moves.h"
+#include "tests/support/legal_moves.h"
 #include "uci/loop.h"
 
 namespace {
 
-using namespace testmoves;
+using namespace support;
 typedef std::map<std::string, uint64_t> Divide;
 
 // Leaves below the current position, through the same legality test as the search.

@@ -1,4 +1,4 @@
-// tests/legal_moves.h: legal move lists, random play and FEN text for the board tests, built
+// tests/support/legal_moves.h: legal move lists, random play and FEN text for the board tests, built
 // from the engine's own generators, make-move and after-the-move legality test
 #pragma once
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include "board/setup.h"
 #include "search/attackmaps.h"
 
-namespace testmoves {
+namespace support {
 
 // Attack maps of the current node, recomputed whatever evalKey says.
 inline void freshMaps() {
@@ -126,4 +126,4 @@ inline const std::vector<std::string>& variedStarts() {
     return starts;
 }
 
-}  // namespace testmoves
+}  // namespace support

@@ -1,4 +1,4 @@
-// uci/platform.h: the small operating-system layer: line input with a non-blocking
+// base/platform.h: the small operating-system layer: line input with a non-blocking
 // pending test, the tick counter, processor features and the prefetch hint
 #pragma once
 #include <cstdint>

@@ -1,4 +1,4 @@
-// eval/score.h: PackedScore, a middlegame and an endgame value in one 32-bit integer
+// board/score.h: PackedScore, a middlegame and an endgame value in one 32-bit integer
 #pragma once
 #include <cstdint>
 

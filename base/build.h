@@ -1,4 +1,4 @@
-// uci/build.h: what tells the three builds apart
+// base/build.h: what tells the three builds apart
 #pragma once
 
 #if defined(VESK_BASIC)

@@ -1,4 +1,4 @@
-// tests/engine_session.h: running engine commands inside the test process. The searches
+// tests/support/engine_session.h: running engine commands inside the test process. The searches
 // poll standard input, so a session replaces it by a pipe the test holds open: the poll
 // then finds nothing waiting unless the test sends a line.
 #pragma once
@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 #include "uci/loop.h"
+
+namespace support {
 
 struct EngineSession {
     int savedInput = -1;
@@ -55,3 +57,5 @@ inline std::vector<std::string> linesStartingWith(const std::string& text, const
     }
     return found;
 }
+
+}  // namespace support

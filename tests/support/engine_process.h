@@ -1,4 +1,4 @@
-// tests/engine_process.h: a built engine as a child process, driven through pipes the way
+// tests/support/engine_process.h: a built engine as a child process, driven through pipes the way
 // a GUI drives it, with a clock on every answer.
 #pragma once
 #include <gtest/gtest.h>

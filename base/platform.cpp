@@ -1,5 +1,5 @@
-// uci/platform.cpp: input, clock and processor queries on a POSIX system
-#include "uci/platform.h"
+// base/platform.cpp: input, clock and processor queries on a POSIX system
+#include "base/platform.h"
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>

@@ -1,8 +1,10 @@
-// tests/fresh_state.h: the current record's incremental fields against a set-up from scratch
+// tests/support/fresh_state.h: the current record's incremental fields against a set-up from scratch
 #pragma once
 #include <gtest/gtest.h>
 #include "board/position.h"
 #include "board/setup.h"
+
+namespace support {
 
 // The current record as set-up computes it from the bare board, given the record's own turn,
 // castling rights and e.p. square. One static record: the next call overwrites it.
@@ -32,3 +34,5 @@ inline ::testing::AssertionResult sameIncrementalFields(const PositionState& fre
     compare("KeyHistory[gamePly]", KeyHistory[gamePly], current->key);
     return result;
 }
+
+}  // namespace support

@@ -1,9 +1,11 @@
-// Test helpers for the command loop: standard output into a string, standard input from text.
+// tests/support/uci_io.h: the command loop's standard output into a string, standard input from text
 #pragma once
 #include <unistd.h>
 #include <cstdio>
 #include <string>
-#include "uci/platform.h"
+#include "base/platform.h"
+
+namespace support {
 
 // Everything printed to standard output while it lives; text() ends the capture.
 struct OutputCapture {
@@ -87,3 +89,5 @@ inline const char BasicOptions[] =
     "option name MultiPV type spin min 1 max 64 default 1\n"
     "option name Clear Hash type button\n"
     "uciok\n";
+
+}  // namespace support
