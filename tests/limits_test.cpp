@@ -45,7 +45,9 @@ TEST(LimitsTest, MoveTimeAnswersInTime) {
             long long took = millisecondsSince(start);
             ASSERT_EQ(out.back().rfind("bestmove ", 0), 0u) << position << " " << movetime << "\n" << joined(out);
             EXPECT_LE(took, movetime + 25) << position << " movetime " << movetime;
-            if (movetime >= 100) EXPECT_GE(took, movetime / 2) << position << " movetime " << movetime;
+            if (movetime >= 100) {
+                EXPECT_GE(took, movetime / 2) << position << " movetime " << movetime;
+            }
             expectQuiet(engine, position);
         }
     }
@@ -75,8 +77,11 @@ TEST(LimitsTest, NodeLimitIsExactAndTheSameInEveryBuild) {
         EXPECT_LT(finalNodes(engine.until("bestmove")), 1000000);
         engine.line("go depth 30 nodes 3000");
         EXPECT_EQ(finalNodes(engine.until("bestmove")), 3000);
-        if (reference.empty()) reference = answers;
-        else EXPECT_EQ(joined(answers), joined(reference)) << build;
+        if (reference.empty()) {
+            reference = answers;
+        } else {
+            EXPECT_EQ(joined(answers), joined(reference)) << build;
+        }
     }
 }
 

@@ -87,8 +87,12 @@ TEST_F(RootTest, NoRootMoveAnswersWithTheNullMoveOrTheRestriction) {
     };
     for (auto& p : positions) {
         std::string out = run({ p[0], p[1] });
-        if (!*p[2]) EXPECT_EQ(out, "bestmove 0000\n") << p[0] << " / " << p[1];
-        else EXPECT_EQ(linesStartingWith(out, "bestmove "), std::vector<std::string>{std::string("bestmove ") + p[2]}) << out;
+        std::string expected = std::string("bestmove ") + (*p[2] ? p[2] : "0000");
+        if (!*p[2]) {
+            EXPECT_EQ(out, expected + "\n") << p[0] << " / " << p[1];
+        } else {
+            EXPECT_EQ(linesStartingWith(out, "bestmove "), std::vector<std::string>{expected}) << out;
+        }
         EXPECT_EQ(searching, 0);
     }
 }
