@@ -225,11 +225,12 @@ faults_of() {
     for ((i = 0; i < 300; i++)); do moves+=" e2e4 d2d4 g1f3"; done
     send "go depth 3 searchmoves$moves"
     expect "bestmove"
-    # No legal move among them: no result at all, and the engine answers on.
+    # No legal move among them: the null move, once, and the engine answers on.
     before=$(bestmove_count)
     send "go searchmoves a1a1 h8h8 depth 2" "isready"
     expect "readyok"
-    [ "$(bestmove_count)" -eq "$before" ] || fail "a best move outside the searchmoves"
+    [ "$(bestmove_count)" -eq $((before + 1)) ] || fail "not one answer to a go without a legal move"
+    [ "$(grep -c '^bestmove 0000$' "$work/out")" -eq 1 ] || fail "a best move outside the searchmoves"
     finish
 }
 
