@@ -256,15 +256,20 @@ TEST(LimitsTest, WhitespaceAsUciSendsIt) {
     EXPECT_EQ(engine.status(), 0);
 }
 
-// What the developer tool prints for a position, from its command line.
-std::string tool(const std::string& arguments) {
+// What a shell command line prints, both output streams.
+std::string output(const std::string& command) {
     std::string out;
-    FILE* pipe = popen((std::string(VESK_BIN_DIR) + "/vesk-tool " + arguments + " 2>&1").c_str(), "r");
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return out;
     char buffer[4096];
     for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
     pclose(pipe);
     return out;
+}
+
+// What the developer tool prints for a position, from its command line.
+std::string tool(const std::string& arguments) {
+    return output(std::string(VESK_BIN_DIR) + "/vesk-tool " + arguments);
 }
 
 // "d", "eval" and "go perft" show the position as the tool does; only when no search runs.
@@ -304,6 +309,16 @@ TEST(LimitsTest, DiagramEvaluationAndPerft) {
     EXPECT_EQ(engine.until("readyok", 5000).back(), "readyok");
     engine.line("stop");
     expectQuiet(engine, "after a stopped perft");
+}
+
+// A perft typed ahead of "quit" or of the end of input counts to its end, as the benchmark
+// does: the closing line is there, and nothing after "quit" is answered.
+TEST(LimitsTest, PerftTypedAheadOfTheEndRunsToItsEnd) {
+    for (const char* input : {"go perft 4\\n", "go perft 4\\nquit\\nisready\\n", "go perft 4"}) {
+        std::string out = output("printf '" + std::string(input) + "' | " + VESK_BIN_DIR + "/vesk");
+        EXPECT_NE(out.find("\nNodes searched: 197281\n"), std::string::npos) << input << "\n" << out;
+        EXPECT_EQ(out.find("readyok"), std::string::npos) << input;
+    }
 }
 
 }  // namespace

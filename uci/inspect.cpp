@@ -16,6 +16,7 @@
 #include "search/attackmaps.h"
 #include "search/control.h"
 #include "uci/bench.h"
+#include "uci/loop.h"
 
 void printDiagram() {
     static const char Letters[] = "  PpNnBbBbRrQqKk";
@@ -113,8 +114,8 @@ static void forEachLegalMove(Visit visit) {
     }
 }
 
-// The engine's "go perft" polls like a search, so that "isready", "stop" and "quit" are
-// heard during a long count; the tool never reaches its poll.
+// The engine's "go perft" polls like a search, so that "isready" and "stop" are heard
+// during a long count; the tool never reaches its poll.
 uint64_t perft(int depth) {
     if (depth == 0) return 1;
     pollWhenDue();
@@ -172,4 +173,5 @@ void runPerft(int depth) {
     StateStack[0]    = rootCopy;
     gamePly          = plyCopy;
     nodes            = nodesBefore;
+    if (quitAfterBenchmark) quit();
 }

@@ -120,8 +120,8 @@ void startEngine() {
 
 void processLine() {
     if (readLine(inputLine, InputLineSize) < 0) {
-        // The end of input ends the engine, but not a benchmark that was typed ahead of it.
-        if (benchmarkRunning == BenchmarkRunning) {
+        // The end of input ends the engine, but not a benchmark or perft typed ahead of it.
+        if (benchmarkRunning) {
             inputIgnored = 1;
             quitAfterBenchmark = 1;
             return;
@@ -204,9 +204,9 @@ static void dispatchLine() {
 
 // The benchmark's searches (and "go perft") poll for input like any other. Nothing may
 // start, resize or reset under them, so only three commands act: "isready" is answered,
-// "stop" ends the benchmark (its searches jump back to the return point it armed), and
-// "quit" ends the engine once the benchmark is done: a benchmark typed ahead of "quit" (or
-// of the end of input) runs to its end. Input after "quit" is not read.
+// "stop" ends the count early (its searches jump back to the return point it armed), and
+// "quit" ends the engine once the count is done: a benchmark or perft typed ahead of
+// "quit" (or of the end of input) runs to its end. Input after "quit" is not read.
 static void dispatchDuringBenchmark() {
     const char* line = inputLine;
     if (!strcmp(line, "isready")) {
@@ -215,7 +215,6 @@ static void dispatchDuringBenchmark() {
     } else if (!strcmp(line, "stop")) {
         stopRequested = 1;
     } else if (!strcmp(line, "quit")) {
-        if (benchmarkRunning == PerftRunning) quit();
         inputIgnored       = 1;
         quitAfterBenchmark = 1;
     }
