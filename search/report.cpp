@@ -73,16 +73,22 @@ void collectPv() {
     unmakeMove(move);
 }
 
-void printInfo(int depth, int alpha, int beta, int score) {
+// The line starts with the root list's first move, which is the best move so far.
+bool collectRootPv() {
     assert(current == StateStack);
-    int  seldepth = selectiveDepth();
-    Move first    = Move(StateStack[0].moves[0]);
-    if (!first) return;
+    Move first = Move(StateStack[0].moves[0]);
+    if (!first) return false;
     PvLine[0] = first;
     startPvLine(1, MaxPvLength);
     makeMove(first);
     collectPv();
     unmakeMove(first);
+    return true;
+}
+
+void printInfo(int depth, int alpha, int beta, int score) {
+    int seldepth = selectiveDepth();
+    if (!collectRootPv()) return;
 
     const char* bound = score >= beta ? " lowerbound" : score <= alpha ? " upperbound" : "";
     const char* prefix;

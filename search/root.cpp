@@ -180,7 +180,13 @@ static bool iterate() {
                 if (delta >= 480) { score = searchRoot(-MateScore, MateScore, depth); break; }
                 score = searchRoot(alpha, beta, depth);
                 if (score <= alpha) {
-                    if (failLowLines) printInfo(iteration, alpha, beta, score);
+                    // The walk behind a printed line writes that line back to the hash
+                    // tables, so it runs unprinted too: which lines are shown must not
+                    // change what the next search finds in the tables.
+                    if (failLowLines)
+                        printInfo(iteration, alpha, beta, score);
+                    else
+                        collectRootPv();
                     alpha -= delta;
                     delta *= 2;
                 } else if (score >= beta) {

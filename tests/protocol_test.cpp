@@ -300,24 +300,43 @@ TEST(ProtocolSearchTest, PonderhitTurnsPonderingIntoAClockedSearch) {
 }
 
 // The same commands give the same moves and node counts in every build: only the name, the
-// speed and the lines of options the basic build lacks (Extended Info) may differ.
+// speed and the lines of options the basic build lacks (Extended Info) may differ. Kiwipete
+// fails low at iteration 7, where only the full builds print the upperbound line; the search
+// after it must not depend on that, nor on the option that hides the line.
 TEST(ProtocolSearchTest, AllBuildsSearchAlike) {
-    std::vector<std::string> reference;
-    for (const BuildCase& build : Builds) {
-        START_READY_ENGINE(engine, build.binary);
-        engine.line("position fen r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8");
-        engine.line("go depth 8");
-        std::vector<std::string> lines;
-        for (std::string l : engine.until("bestmove")) {
-            if (l.find(" upperbound ") != std::string::npos) continue;
-            size_t nps = l.find(" nps ");
-            if (nps != std::string::npos) l.erase(nps, l.find(" pv ") - nps);
-            lines.push_back(l);
+    struct Run {
+        const char* binary;
+        const char* setup;
+    };
+    const Run runs[] = {
+        {"vesk",          ""},
+        {"vesk-32",       ""},
+        {"vesk-32-basic", ""},
+        {"vesk",          "setoption name Extended Info value false"},
+    };
+    const char* positions[][2] = {
+        {"r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8", "8"},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "9"},
+    };
+    for (const auto& position : positions) {
+        std::vector<std::string> reference;
+        for (const Run& run : runs) {
+            START_READY_ENGINE(engine, run.binary);
+            if (*run.setup) engine.line(run.setup);
+            engine.line(std::string("position fen ") + position[0]);
+            engine.line(std::string("go depth ") + position[1]);
+            std::vector<std::string> lines;
+            for (std::string l : engine.until("bestmove")) {
+                if (l.find(" upperbound ") != std::string::npos) continue;
+                size_t nps = l.find(" nps ");
+                if (nps != std::string::npos) l.erase(nps, l.find(" pv ") - nps);
+                lines.push_back(l);
+            }
+            if (reference.empty())
+                reference = lines;
+            else
+                EXPECT_EQ(joined(lines), joined(reference)) << run.binary << " " << run.setup << " in " << position[0];
         }
-        if (reference.empty())
-            reference = lines;
-        else
-            EXPECT_EQ(joined(lines), joined(reference)) << build.binary;
     }
 }
 
