@@ -1,6 +1,7 @@
 // board/incremental.cpp: storage of the tables make-move sums and the slots it prefetches
 #include "board/incremental.h"
 
+// clang-format off
 const int32_t MaterialIndexWeight[16] = {
     0,     0,        // occupancy codes
     11664, 104976,   // pawns
@@ -11,6 +12,7 @@ const int32_t MaterialIndexWeight[16] = {
     1,     3,        // queens
     0,     0,        // kings
 };
+// clang-format on
 
 PackedScore PieceSquare[16][64];
 

@@ -8,6 +8,7 @@
 #include "board/setup.h"
 
 // Castling rights that survive a move from or to each square (rank 1 at the top).
+// clang-format off
 static const uint8_t CastleMask[64] = {
     0xFB, 0xFF, 0xFF, 0xFF, 0xFA, 0xFF, 0xFF, 0xFE,
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
@@ -18,6 +19,7 @@ static const uint8_t CastleMask[64] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
     0xF7, 0xFF, 0xFF, 0xFF, 0xF5, 0xFF, 0xFF, 0xFD,
 };
+// clang-format on
 
 static inline int weight(int code)          { return MaterialIndexWeight[code]; }
 static inline int psq(int code, int sq)     { return PieceSquare[code][sq]; }

@@ -27,6 +27,7 @@ bool spaceEvaluation;
 #endif
 
 // Mobility by the number of reachable squares in the mobility area.
+// clang-format off
 static const PackedScore KnightMobility[9] = {
     S(-15, -6), S(0, 0), S(5, 2), S(10, 4), S(15, 6), S(20, 8), S(25, 10), S(30, 12), S(35, 14),
 };
@@ -38,6 +39,7 @@ static const PackedScore RookMobility[15] = {
     S(-12, -16), S(-6, -8), S(0, 0),   S(3, 4),   S(6, 8),   S(9, 12),  S(12, 16), S(15, 20),
     S(18, 24),   S(21, 28), S(24, 32), S(27, 34), S(30, 38), S(33, 42), S(36, 46),
 };
+// clang-format on
 
 // By the number of pieces (and the pawns, counted once) that hit the enemy king zone.
 static const int KingAttackScale[16]    = { 0, 1, 4, 8, 13, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16 };
@@ -47,6 +49,7 @@ static const int CounterAttackScale[16] = { 16, 15, 14, 12, 9, 5, 5, 5, 5, 5, 5,
 static const int SpaceBonus[16] = { 0, 0, 5, 15, 30, 50, 70, 100, 130, 160, 190, 220, 250, 280, 310, 340 };
 
 // Passed-pawn dynamics by the pawn's rank counted from its own side.
+// clang-format off
 static const PackedScore PasserNoOwnBlocker[8] = {
     S(0, 0), S(0, 0), S(0, 0), S(0, 0), S(0, 1), S(1, 4), S(3, 8), S(0, 0),
 };
@@ -62,6 +65,7 @@ static const PackedScore PasserSafePath[8] = {
 static const PackedScore PasserVsKnights[8] = {
     S(0, 0), S(0, 1), S(0, 2), S(0, 5), S(0, 10), S(0, 15), S(0, 20), S(0, 0),
 };
+// clang-format on
 
 constexpr int KnightZoneWeight = 35;
 constexpr int BishopZoneWeight = 25;

@@ -27,12 +27,14 @@ static const PackedScore PasserProtectedBonus[8] = {
 
 // Shelter by the rearmost own pawn of each shelter file, indexed by file role then rank.
 enum { NoShelterFile, OuterFile, KingFile, InnerFile };
+// clang-format off
 static const int ShelterWeight[4][8] = {
     { 0,  0,  0,  0, 0, 0, 0, 0 },
     { 0, 24, 13, 11, 6, 3, 1, 0 },   // outer file, towards the board edge
     { 0, 36, 25, 16, 9, 4, 1, 0 },   // the king's own file
     { 0, 48, 33, 21, 12, 5, 1, 0 },  // inner file, towards the centre
 };
+// clang-format on
 static const int StormPenalty[8] = { 0, 0, 0, 6, 10, 13, 15, 0 };
 
 static const PackedScore DoubledPenalty  = S(5, 7);

@@ -82,6 +82,7 @@ struct MaskCase {
 
 TEST_F(AttacksTest, GeometryMasks) {
     const Bitboard diagonalA1H8 = 0x8040201008040201ULL;
+    // clang-format off
     const MaskCase cases[] = {
         { "Between a1 h8",     Between[A1][H8],     diagonalA1H8 & ~squares({ A1, H8 }) },
         { "Between a1 b3",     Between[A1][B3],     0 },
@@ -107,6 +108,7 @@ TEST_F(AttacksTest, GeometryMasks) {
         { "RookMask d1",       RookMask[D1],        0x0008080808080800ULL | 0x76ULL },
         { "BishopMask a1",     BishopMask[A1],      diagonalA1H8 & ~squares({ A1, H8 }) },
     };
+    // clang-format on
     for (const MaskCase& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 
     int knightMoves = 0;
@@ -137,6 +139,7 @@ struct AttackedCase {
 };
 
 TEST_F(AttacksTest, SquareAttackedSeesEveryKindOfAttacker) {
+    // clang-format off
     const AttackedCase cases[] = {
         { "4k3/8/8/8/8/8/3p4/4K3 w - - 0 1",   E1, Black, true },    // pawn
         { "4k3/8/8/8/8/8/4p3/4K3 w - - 0 1",   E1, Black, false },   // pawn straight ahead
@@ -152,6 +155,7 @@ TEST_F(AttacksTest, SquareAttackedSeesEveryKindOfAttacker) {
         { "4k3/8/8/8/8/8/8/4K3 b - - 0 1",     D2, White, true },    // king
         { "4k3/8/8/8/8/8/8/4K3 b - - 0 1",     D3, White, false },
     };
+    // clang-format on
     for (const AttackedCase& c : cases) {
         ASSERT_TRUE(setupFromFen(c.fen)) << c.fen;
         EXPECT_EQ(squareAttacked(c.square, c.byColour), c.attacked) << c.fen << " square " << c.square;

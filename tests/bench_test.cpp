@@ -125,12 +125,14 @@ void expectWellFormed(const BenchOutput& bench, int depth) {
 
 TEST(BenchTest, DepthIsReadAfterTheCommandWord) {
     struct Case { const char* line; int depth; };
+    // clang-format off
     const Case cases[] = {
         { "bench", 5 },         { "bench ", 5 },           { "bench 3", 5 },
         { "bench 12", 12 },     { "bench  12", 12 },       { "bench 40", 32 },
         { "bench12", 5 },       { "bench123", 23 },        { "bench x", 5 },
         { "bench -7", 5 },      { "bench 99999999999999", 32 },   { "bench 8 more", 8 },
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(benchmarkDepth(c.line), c.depth) << c.line;
 }
 
@@ -251,9 +253,11 @@ TEST(BenchTest, RunsFromTheCommandLineAndBeforeQuit) {
 // --version and --help answer in a line or a few; any other argument is refused in one line
 // on the error output with status 2.
 TEST(BenchTest, CommandLineArguments) {
+    // clang-format off
     const struct { const char* binary; const char* build; } builds[] = {
         {"vesk", "64-bit build"}, {"vesk-32", "32-bit build"}, {"vesk-32-basic", "32-bit basic build"},
     };
+    // clang-format on
     for (auto& b : builds) {
         if (access(program(b.binary).c_str(), X_OK)) continue;
         auto [out, status] = shell(program(b.binary) + " --version <&-");

@@ -25,11 +25,13 @@ TEST(ControlTest, EachScopeResetsItsFieldsAndThoseOfTheNarrowerScopes) {
         bool         game;
         bool         startUp;
     };
+    // clang-format off
     const Case cases[] = {
         { ControlReset::GoLimits, false, false },
         { ControlReset::NewGame,  true,  false },
         { ControlReset::StartUp,  true,  true  },
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scope " << int(c.scope));
         disturbControl();

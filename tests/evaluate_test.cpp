@@ -69,6 +69,7 @@ TEST_F(EvaluateTest, TwoKnightsAgainstBareKingIsADrawWherever) {
 
 // The race of a passed pawn against a bare king, by the square rule.
 TEST_F(EvaluateTest, UnstoppablePassers) {
+    // clang-format off
     const struct { const char* fen; PackedScore passers; } cases[] = {
         { "k7/8/8/7P/8/8/K7/8 w - - 0 1",  S(0, 500) },    // the king is 7 files away
         { "8/5k2/8/7P/8/8/K7/8 w - - 0 1", S(0, 0) },      // the king is 2 squares away
@@ -78,6 +79,7 @@ TEST_F(EvaluateTest, UnstoppablePassers) {
         { "8/k7/8/8/7p/8/8/K7 b - - 0 1",  -S(0, 500) },   // Black's pawn, mirrored
         { "8/8/8/8/7p/8/4K3/k7 b - - 0 1", S(0, 0) },
     };
+    // clang-format on
     for (const auto& c : cases) {
         EvalTrace t = traceOf(c.fen);
         EXPECT_EQ(t.passers, c.passers) << c.fen;
@@ -88,12 +90,14 @@ TEST_F(EvaluateTest, UnstoppablePassers) {
 TEST_F(EvaluateTest, PasserTermsAgainstPieces) {
     const struct { const char* fen; PackedScore passers; } cases[] = {
         // e6 is hit by the black rook but covered by the white one: the path stays safe.
+        // clang-format off
         { "k7/8/r6R/4P3/8/8/8/1K6 w - - 0 1", S(0, 1) + S(3, 10) + S(5, 10) },
         { "k7/8/r7/4P3/8/8/8/1K6 w - - 0 1",  S(0, 1) + S(3, 10) },
         // An edge pawn against knights only; the knight guards a6.
         { "6k1/8/8/2n5/P7/8/1K6/8 w - - 0 1", S(1, 3) + S(0, 5) },
         // A rook in front of its own pawn blocks it.
         { "6k1/8/4R3/4P3/8/8/r7/1K6 w - - 0 1", S(3, 10) - S(0, 8) + S(5, 10) },
+        // clang-format on
     };
     for (const auto& c : cases) EXPECT_EQ(traceOf(c.fen).passers, c.passers) << c.fen;
 }

@@ -26,6 +26,7 @@ struct BudgetCase {
 
 // Rows for White to move; the last rows are clocks past the range of 32-bit arithmetic,
 // which must still give the mathematically right (or the largest) budget, never a wrapped one.
+// clang-format off
 const BudgetCase Budgets[] = {
     {"go wtime 60000",                          19666,  1552},
     {"go wtime 60000 winc 1000",                19666,  2342},
@@ -48,6 +49,7 @@ const BudgetCase Budgets[] = {
     {"go wtime 1000000000 winc 100000000 movestogo 50", 333333000, 106170571},
     {"go wtime 100 winc 2147483647 movestogo 2",      16, 1695381866},
 };
+// clang-format on
 
 TEST_F(GoTest, BudgetFromTheClockOfTheSideToMove) {
     for (const BudgetCase& c : Budgets) {
@@ -83,6 +85,7 @@ struct ModeCase {
 // The last of "depth", "infinite" and the clock words decides; "ponder" overrides them all.
 // A depth limit lies between no iteration at all (17) and the deepest one that still keeps
 // below the permanent-bound depth of the tables.
+// clang-format off
 const ModeCase Modes[] = {
     {"go",                                1, 128},
     {"gone",                              1, 128},
@@ -106,6 +109,7 @@ const ModeCase Modes[] = {
     {"go wtime",                          0, 128},
     {"go wtimeX 100",                     1, 128},
 };
+// clang-format on
 
 TEST_F(GoTest, WordsChooseClockedOrDepthLimitedSearch) {
     for (const ModeCase& c : Modes) {
@@ -125,6 +129,7 @@ struct LimitCase {
 // The further limits combine with each other and with every other word; a limit of 0 or
 // less is the smallest there is, not none. "infinite" stays with a depth limit, and only a
 // clock word after it makes the search a clocked one.
+// clang-format off
 const LimitCase Limits[] = {
     {"go movetime 1000",                           0, 1000, 0, 128, 0, 0},
     {"go nodes 5000 depth 6",                   5000,    0, 0,  29, 0, 0},
@@ -138,6 +143,7 @@ const LimitCase Limits[] = {
     {"go ponder movetime 500",                     0,  500, 0, 128, 1, 0},
     {"go movetime",                                0,    1, 0, 128, 0, 0},
 };
+// clang-format on
 
 TEST_F(GoTest, FurtherLimitsCombineWithEveryWord) {
     for (const LimitCase& c : Limits) {
@@ -161,12 +167,14 @@ TEST_F(GoTest, FallbackMoveIsTheFirstLegalMoveAsked) {
         const char* go;
         const char* move;
     } cases[] = {
+        // clang-format off
         {"3K4/4NP1k/6pp/4B3/8/8/8/8 w - - 0 1", "go searchmoves f7f8n", "f7f8n"},
         {"3K4/4NP1k/6pp/4B3/8/8/8/8 w - - 0 1", "go searchmoves a1a2 e5f6 f7f8q", "e5f6"},
         {"3K4/4NP1k/6pp/4B3/8/8/8/8 w - - 0 1", "go searchmoves a1a2 d8d9", ""},
         {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1",      "go depth 3", ""},
         {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",      "go", ""},
         {"7k/8/8/8/8/8/6q1/K7 w - - 0 1",       "go", "a1b1"},
+        // clang-format on
     };
     for (auto& c : cases) {
         ASSERT_TRUE(setupFromFen(c.fen));

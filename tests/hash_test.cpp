@@ -45,10 +45,12 @@ void expectSlot(const HashEntry& e, uint32_t key, uint32_t date, Move move, int 
 }
 
 TEST(HashSize, ClampsAndRoundsDownToPowerOfTwo) {
+    // clang-format off
     struct Case { int mb; uint32_t entries; } cases[] = {
         {3, 262144}, {4, 262144}, {100, 4194304}, {1000, 33554432}, {2000, 67108864},
         {0, 262144}, {-7, 262144}, {INT_MIN, 262144}, {INT_MAX, 67108864}, {64, 4194304},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mb);
         // The big sizes may legitimately fail on a small machine; the table must still work.
@@ -152,6 +154,7 @@ TEST_F(HashTest, StoreLowerInPlaceRules) {
         Move m; int v, d;                           // the store
         int expLower, expLowerDepth, expUpper, expUpperDepth; Move expMove; bool toVictim;
     } cases[] = {
+        // clang-format off
         {"shallower bound deepened",        10, 20,  90, 20, 0x111,  40, 24,  40, 24,  90, 20, 0x111, false},
         {"equal bound deepened",            40, 20,  90, 20, 0x111,  40, 24,  40, 24,  90, 20, 0x111, false},
         {"same depth raised",               10, 24,  90, 30, 0x111,  40, 24,  40, 24,  90, 30, 0x111, false},
@@ -162,6 +165,7 @@ TEST_F(HashTest, StoreLowerInPlaceRules) {
         {"deeper but lower: to victim",     10, 30,  90, 20, 0x111,  40, 24,  10, 30,  90, 20, 0x999, true},
         {"shallower but higher: victim",    50, 20,  90, 20, 0x111,  40, 24,  50, 20,  90, 20, 0x999, true},
         {"depth 0 higher bound survives",   50,  0,  90,  0, 0x111,  40, 24,  50,  0,  90,  0, 0x999, true},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,6 +185,7 @@ TEST_F(HashTest, StoreUpperInPlaceRules) {
         int v, d;
         int expLower, expLowerDepth, expUpper, expUpperDepth; bool toVictim;
     } cases[] = {
+        // clang-format off
         {"shallower bound deepened",        -90, 20, 10, 20,   -5, 24,  -90, 20,  -5, 24, false},
         {"same depth lowered",              -90, 30, 10, 24,   -5, 24,  -90, 30,  -5, 24, false},
         {"same depth not raised",           -90, 30, -9, 24,   -5, 24,  -90, 30,  -9, 24, false},
@@ -189,6 +194,7 @@ TEST_F(HashTest, StoreUpperInPlaceRules) {
         {"depth 0 bound always replaced",   -90, 20, -50, 0,   -5, 24,  -90, 20,  -5, 24, false},
         {"deeper but higher: to victim",    -90, 20, 10, 30,   -5, 24,  -90, 20,  10, 30, true},
         {"shallower but lower: victim",     -90, 20, -9, 20,   -5, 24,  -90, 20,  -9, 20, true},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,11 +208,13 @@ TEST_F(HashTest, StoreUpperInPlaceRules) {
 }
 
 TEST_F(HashTest, VictimChosenByAgeThenDepthThenOrder) {
+    // clang-format off
     struct Case { uint32_t dates[4]; int depths[4]; int victim; } cases[] = {
         {{9, 5, 9, 9}, {10, 40, 10, 10}, 1},   // oldest first, however deep
         {{9, 9, 9, 9}, {30, 22, 22, 40}, 1},   // same age: shallowest, earliest of equals
         {{7, 8, 7, 9}, {50, 1, 20, 1}, 2},
     };
+    // clang-format on
     for (const Case& c : cases) {
         clearHash();
         for (int i = 0; i < 4; i++) put(i, OtherLow + i, c.dates[i], 0x700 + i, 0, c.depths[i], 0, c.depths[i] / 2);
@@ -242,12 +250,14 @@ TEST_F(HashTest, CutProbeRules) {
     put(0, OtherLow, 3, 0x500, 900, 60, -900, 60);   // another position: never matches
     put(1, 0xABCD, 3, 0x111, -50, 20, 80, 26);
     put(2, 0xABCD, 3, 0x222, 30, 24, 300, 18);
+    // clang-format off
     struct Case { int beta, depth; bool refresh; int result; Move move; int value, hdepth; Move best; uint32_t date2; } cases[] = {
         {100, 26, true,  ProbeFailLow,  0,     -MateScore, 0,  0,     3},   // slot 1 ends it first
         {100, 28, true,  ProbeNone,     0x222, 30,         24, 0x222, 10},  // deepest lower bound's move
         {25,  24, false, ProbeFailHigh, 0x111, -50,        20, 0x222, 3},   // slot 2: lower 30 >= 25
         {-60, 20, true,  ProbeFailHigh, 0,     -MateScore, 0,  0x111, 3},   // slot 1: lower -50 >= -60
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.beta * 1000 + c.depth);
         slot(1)->date = slot(2)->date = 3;

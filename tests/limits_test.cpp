@@ -112,6 +112,7 @@ TEST(LimitsTest, MateLimitEndsAtTheProof) {
 // also when a depth, node or mate limit ended the iterations long before.
 TEST(LimitsTest, PonderAndInfiniteHoldTheirResult) {
     START_READY_ENGINE(engine, "vesk");
+    // clang-format off
     const struct { const char* go; const char* release; } cases[] = {
         {"go ponder depth 4 wtime 10000 btime 10000", "ponderhit"},
         {"go ponder depth 4 wtime 10000 btime 10000", "stop"},
@@ -121,6 +122,7 @@ TEST(LimitsTest, PonderAndInfiniteHoldTheirResult) {
         {"go ponder nodes 2000", "ponderhit"},
         {"go infinite mate 5", "stop"},
     };
+    // clang-format on
     for (auto& c : cases) {
         engine.line(MateInTwo);
         engine.line(c.go);

@@ -78,6 +78,7 @@ struct OptionCase {
 };
 
 TEST_F(LoopTest, CheckOptionsReadTheirValue) {
+    // clang-format off
     const OptionCase cases[] = {
         {"setoption name Space Evaluation value true",  &spaceEvaluation, true},
         {"setoption name Space Evaluation value false", &spaceEvaluation, false},
@@ -97,6 +98,7 @@ TEST_F(LoopTest, CheckOptionsReadTheirValue) {
         {"setoption name extended info value tRuE",      &extendedInfo,   true},
         {"setoption name Ponder value xtrue",            &ponderOption,   false},   // value at a fixed distance
     };
+    // clang-format on
     for (const OptionCase& c : cases) {
         EXPECT_EQ(run(c.line), "") << c.line;
         EXPECT_EQ(*c.flag, c.value) << c.line;
@@ -108,6 +110,7 @@ TEST_F(LoopTest, FavorAndMultiPv) {
         const char* line;
         int         favorValue;
     } favors[] = {
+        // clang-format off
         {"setoption name Favor value White", 1},
         {"setoption name Favor value None",  0},
         {"setoption name Favor value Black", -1},
@@ -115,6 +118,7 @@ TEST_F(LoopTest, FavorAndMultiPv) {
         {"setoption name favor value white", 1},
         {"setoption name FAVOR value BLACK", -1},
         {"setoption name Favor value none",  0},
+        // clang-format on
     };
     for (auto& c : favors) {
         executeLine(c.line);
@@ -135,8 +139,10 @@ TEST_F(LoopTest, NumbersSaturateAndStopAtTheFirstNonDigit) {
         const char* text;
         int         value;
     } cases[] = {
+        // clang-format off
         {"64", 64}, {"  \t17x", 17}, {"-5", -5}, {"+8", 8}, {"", 0}, {"x1", 0},
         {"99999999999999999999999", 2147483647}, {"-99999999999999999999999", INT_MIN},
+        // clang-format on
     };
     for (auto& c : cases) EXPECT_EQ(readNumber(c.text), c.value) << c.text;
 }
@@ -169,6 +175,7 @@ TEST_F(LoopTest, HashOptionResizesOnlyWhenIdle) {
         const char* line;
         uint32_t    entries;
     } cases[] = {
+        // clang-format off
         {"setoption name Hash value 100", 4194304},
         {"setoption name Hash value 3",    262144},
         {"setoption name Hash value 8",    524288},
@@ -176,6 +183,7 @@ TEST_F(LoopTest, HashOptionResizesOnlyWhenIdle) {
         {"setoption name Hash",            262144},
         {"setoption name Hash value 8",    524288},
         {"setoption name Clear Hash",      524288},
+        // clang-format on
     };
     for (auto& c : cases) {
         executeLine(c.line);
@@ -207,6 +215,7 @@ struct PositionCase {
     int         plies;
 };
 
+// clang-format off
 const PositionCase Positions[] = {
     {"position startpos moves e2e4 e7e5", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", 2},
     {"position startpos moves", StartFen, 0},
@@ -235,6 +244,7 @@ const PositionCase Positions[] = {
     {"position fen 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1 moves e5d6", "4k3/8/3P4/8/8/8/8/4K3 b - - 0 1", 1},
     {"position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1 moves e1e2 e8e7 e2e1 e7e8", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 4},
 };
+// clang-format on
 
 TEST_F(LoopTest, PositionPlaysLegalMovesIntoRecordZero) {
     for (const PositionCase& c : Positions) {

@@ -50,6 +50,7 @@ struct MoveCase {
 
 // One case per kind of move, with sliders about so that carried and recomputed attack
 // sets both get exercised.
+// clang-format off
 const MoveCase Moves[] = {
     { StartFen,                                                      "g1f3",  0,          15, 0,  1 },
     { StartFen,                                                      "e2e4",  0,          15, 0,  0 },
@@ -80,6 +81,7 @@ const MoveCase Moves[] = {
     { "4k3/8/8/3q4/8/8/8/Q3K2B b - - 0 1",                           "d5a2",  0,          0, 0, 1 },
     { "4k3/8/8/3q4/8/8/8/Q3K2B b - - 0 1",                           "d5h1",  WhiteLightBishop, 0, 0, 0 },
 };
+// clang-format on
 
 TEST_F(MakeMoveTest, EveryKindOfMoveIsMadeAndUnmadeExactly) {
     static Board         boardBefore;
@@ -136,6 +138,7 @@ struct OverflowCase {
 // for each side; a promotion past that sets the flag, and a capture that brings every
 // count back clears it.
 TEST_F(MakeMoveTest, MaterialOverflowFollowsTheCounts) {
+    // clang-format off
     const OverflowCase cases[] = {
         { "6k1/P7/8/8/8/8/8/N3K3 w - - 0 1",         "a7a8n",           false },   // second knight
         { "6k1/P7/8/8/8/8/8/NN2K3 w - - 0 1",        "a7a8n",           true },    // third knight
@@ -152,6 +155,7 @@ TEST_F(MakeMoveTest, MaterialOverflowFollowsTheCounts) {
         { "4k3/8/8/8/8/1nn5/1p6/QQQ1K3 b - - 0 1",   "b2a1n",           true },
         { "4k3/8/8/8/8/1nn5/1p6/QQQ1K3 b - - 0 1",   "b2a1b",           false },
     };
+    // clang-format on
     for (const OverflowCase& c : cases) {
         ASSERT_TRUE(setupFromFen(c.fen)) << c.fen;
         char text[8];

@@ -14,6 +14,7 @@ struct MaterialCase {
     int index, score, phase, whiteScale, blackScale;
 };
 
+// clang-format off
 const MaterialCase Cases[] = {
     { "start material",                   944779,   0, 24, 15, 15 },
     { "every digit at its top",           944783,   0, 24, 15, 15 },
@@ -27,6 +28,7 @@ const MaterialCase Cases[] = {
     { "rook and pawn against rook",        11700,  98,  4,  9,  1 },
     { "queen against rook",                   28, 475,  6,  7,  1 },
 };
+// clang-format on
 
 TEST_F(MaterialTest, EntriesOfKnownConfigurations) {
     for (const MaterialCase& c : Cases) {

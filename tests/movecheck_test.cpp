@@ -78,6 +78,7 @@ TEST_F(MovecheckTest, ValidCodesAreExactlyTheGeneratedMoves) {
 
 TEST_F(MovecheckTest, ValidityEdgeCases) {
     struct Case { const char* fen; Move move; bool valid; };
+    // clang-format off
     const Case cases[] = {
         { "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1",    makeMoveCode(E2, E4),                 true },
         { "4k3/8/8/8/8/4n3/4P3/4K3 w - - 0 1",  makeMoveCode(E2, E4),                 false },  // e3 taken
@@ -116,6 +117,7 @@ TEST_F(MovecheckTest, ValidityEdgeCases) {
         { "4k3/8/8/8/8/8/3r4/4K3 w - - 0 1",    makeMoveCode(E1, E2),                 false },  // into the rook's file
         { "4k3/8/8/8/8/8/3r4/4K3 w - - 0 1",    makeMoveCode(E1, D2),                 true },
     };
+    // clang-format on
     for (const Case& c : cases) {
         setUp(c.fen);
         EXPECT_EQ(moveIsValid(c.move), c.valid) << moveText(c.move) << " flags " << std::hex << moveFlags(c.move)
@@ -150,6 +152,7 @@ TEST_F(MovecheckTest, GivesCheckMatchesPlayingTheMove) {
 
 TEST_F(MovecheckTest, GivesCheckEdgeCases) {
     struct Case { const char* fen; const char* move; bool check; };
+    // clang-format off
     const Case cases[] = {
         { "4k3/8/8/8/4P3/8/8/K3R3 w - - 0 1",    "e4e5", true },    // staying on the file still counts
         { "4k3/8/8/8/8/8/8/K4N2 w - - 0 1",      "f1g3", false },
@@ -165,6 +168,7 @@ TEST_F(MovecheckTest, GivesCheckEdgeCases) {
         { "8/8/8/8/4k3/8/8/K5Q1 w - - 0 1",      "g1g4", true },
         { "8/8/8/8/4k3/8/8/K5Q1 w - - 0 1",      "g1h2", false },
     };
+    // clang-format on
     for (const Case& c : cases) {
         setUp(c.fen);
         EXPECT_EQ(givesCheck(parseMove(c.move)), c.check) << c.move << " in " << c.fen;
@@ -174,6 +178,7 @@ TEST_F(MovecheckTest, GivesCheckEdgeCases) {
 TEST_F(MovecheckTest, ExchangeTestOnHandCheckedCaptures) {
     struct Case { const char* fen; const char* move; bool notLosing; };
     const Case cases[] = {
+        // clang-format off
         { "4k3/8/8/3n4/4P3/8/8/4K3 w - - 0 1",          "e4d5", true },    // pawn takes knight
         { "4k3/8/2p5/3p4/8/8/3Q4/4K3 w - - 0 1",        "d2d5", false },   // queen takes a pawn a pawn guards
         { "4k3/8/2n5/8/3p4/8/8/3RK3 w - - 0 1",         "d1d4", false },   // rook takes a knight-guarded pawn
@@ -197,6 +202,7 @@ TEST_F(MovecheckTest, ExchangeTestOnHandCheckedCaptures) {
         { "3rk3/8/8/3p4/4K3/8/8/8 w - - 0 1",           "e4d5", false },   // king takes a guarded pawn
         { "4k3/8/8/3p4/2N5/8/8/4K3 w - - 0 1",          "c4e3", true },    // a quiet move nothing attacks
         { "4k3/4p3/8/8/2N5/8/8/4K3 w - - 0 1",          "c4d6", false },   // a quiet move onto a pawn's square
+        // clang-format on
     };
     for (const Case& c : cases) {
         setUp(c.fen);

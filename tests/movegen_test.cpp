@@ -156,12 +156,14 @@ TEST_F(MovegenTest, EvasionsTakeTheJumpedPawnEnPassantAndBlockWithPawns) {
     EXPECT_EQ(got[0].key, 17);
 
     struct Case { const char* fen; const char* move; int key; };
+    // clang-format off
     const Case cases[] = {
         { "7k/8/8/8/1r5K/8/2P5/8 w - - 0 1",  "c2c4",  5 },               // double push into the line
         { "8/2p5/8/1R5k/8/8/8/K7 b - - 0 1",  "c7c5",  9 },
         { "1r5K/2P5/8/8/8/8/8/k7 w - - 0 1",  "c7c8q", 5 },               // the block promotes
         { "1r5K/2P5/8/8/8/8/8/k7 w - - 0 1",  "c7b8q", 4 * BlackRook + 5 },   // so does taking the checker
     };
+    // clang-format on
     for (const Case& c : cases) {
         setUp(c.fen);
         got = entries(list, generateEvasions(list));
@@ -175,10 +177,12 @@ TEST_F(MovegenTest, EvasionsTakeTheJumpedPawnEnPassantAndBlockWithPawns) {
 // diagonal, uncovers check with every move.
 TEST_F(MovegenTest, ChecksFindDiscoverersInFrontOfTheirSlider) {
     struct Case { const char* fen; int from; size_t moves; int key; };
+    // clang-format off
     const Case cases[] = {
         { "4k3/8/8/8/4B3/8/8/4Q1K1 w - - 0 1", E4, 13, 103 },
         { "7k/8/8/8/3R4/8/1B6/K7 w - - 0 1",   D4, 14, 101 },
     };
+    // clang-format on
     ScoredMove list[MaxMoves];
     std::vector<Entry> got;
     for (const Case& c : cases) {

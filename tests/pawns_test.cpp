@@ -37,6 +37,7 @@ struct DangerCase {
 };
 
 TEST_F(PawnsTest, KingDanger) {
+    // clang-format off
     const DangerCase cases[] = {
         { "6k1/8/8/8/8/8/5PPP/6K1 w - - 0 1",   0, 108 },   // full cover, bare enemy king
         { "6k1/8/8/8/8/6P1/5P1P/6K1 w - - 0 1", 11, 108 },  // g-pawn one step up
@@ -48,6 +49,7 @@ TEST_F(PawnsTest, KingDanger) {
         // Six stormers against a bare king go past what a byte holds.
         { "6k1/8/8/8/5ppp/8/5ppp/6K1 w - - 0 1", 258, 81 },
     };
+    // clang-format on
     for (const DangerCase& c : cases) {
         PawnEntry e = entryOf(c.fen);
         EXPECT_EQ(e.whiteKingDanger, c.whiteDanger) << c.fen;
@@ -61,6 +63,7 @@ struct FilesCase {
 };
 
 TEST_F(PawnsTest, PawnAndPassedFiles) {
+    // clang-format off
     const FilesCase cases[] = {
         { "4k3/3p4/8/4P3/8/8/8/4K3 w - - 0 1", 0x10, 0x08, 0x00, 0x00 },   // d7 guards e6
         { "4k3/8/8/4P3/3p4/8/8/4K3 w - - 0 1", 0x10, 0x08, 0x10, 0x08 },   // d4 is behind e5
@@ -69,6 +72,7 @@ TEST_F(PawnsTest, PawnAndPassedFiles) {
         { "4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - - 0 1", 0xFF, 0xFF, 0x00, 0x00 },
         { "4k3/8/1p6/8/1P6/8/1P6/4K3 w - - 0 1", 0x02, 0x02, 0x00, 0x00 },
     };
+    // clang-format on
     for (const FilesCase& c : cases) {
         PawnEntry e = entryOf(c.fen);
         EXPECT_EQ(e.whitePawnFiles, c.whitePawnFiles) << c.fen;

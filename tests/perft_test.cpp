@@ -42,6 +42,7 @@ const char* const Position6 = "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1P
 TEST(PerftTest, PublishedCounts) {
     if (!toolBuilt()) GTEST_SKIP() << "vesk-tool is not built";
     struct Case { const char* fen; int depth; const char* nodes; };
+    // clang-format off
     const Case cases[] = {
         { StartPosition, 1, "20" },      { StartPosition, 3, "8902" },    { StartPosition, 4, "197281" },
         { Kiwipete, 1, "48" },           { Kiwipete, 3, "97862" },        { Kiwipete, 4, "4085603" },
@@ -54,6 +55,7 @@ TEST(PerftTest, PublishedCounts) {
         { "8/8/8/2pP4/1K6/8/8/7k w - c6 0 1", 3, "223" },
         { "8/8/8/8/8/8/8/K6k w - - 0 1", 0, "1" },
     };
+    // clang-format on
     for (const Case& c : cases) {
         ToolRun run = runTool("perft " + std::to_string(c.depth) + " " + c.fen);
         EXPECT_EQ(run.status, 0) << c.fen;

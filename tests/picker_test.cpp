@@ -211,6 +211,7 @@ TEST_F(PickerTest, ReducedEntryServesTargetCapturesThenChecks) {
 TEST_F(PickerTest, KillerTestAndSkips) {
     // Killers left by siblings: only a valid quiet one is served, and then only once.
     setUp("4k3/8/8/3p4/4P3/2N5/8/4K3 w - - 0 1");
+    // clang-format off
     struct Case { Move killer; bool served; } cases[] = {
         {makeMoveCode(C3, B5), true},                    // quiet and valid
         {makeMoveCode(C3, D5), false},                   // now a capture: among the captures
@@ -219,6 +220,7 @@ TEST_F(PickerTest, KillerTestAndSkips) {
         {makeMoveCode(E1, G1, MoveCastle), false},       // castling without the right
         {makeMoveCode(D2, D4), false},                   // empty origin
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.killer);
         current->killers[0] = c.killer;
@@ -253,9 +255,11 @@ TEST_F(PickerTest, NoCapturesAndALonelyLosingCapture) {
 TEST_F(PickerTest, HistoryCellsHalveBeforeTheTryCounterOverflows) {
     setUp("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
     Move rookUp = makeMoveCode(A1, A5);
+    // clang-format off
     struct Case { uint16_t before, afterCutoff; } cases[] = {
         {0x0001, 0x0102}, {0x0AFF, 0x0680}, {0xFFFF, 0x8080}, {0x02FE, 0x03FF},
     };
+    // clang-format on
     for (const Case& c : cases) {
         History[WhiteRook][A5] = c.before;
         creditCutoff(rookUp, false);
@@ -266,9 +270,11 @@ TEST_F(PickerTest, HistoryCellsHalveBeforeTheTryCounterOverflows) {
 TEST_F(PickerTest, CutoffCreditsKillersAndEarlierQuietTries) {
     setUp("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
     Move a = makeMoveCode(A1, A2), b = makeMoveCode(A1, B1), capture = makeMoveCode(E1, E2, MovePromoQueen);
+    // clang-format off
     struct Step { Move move; Move k0, k1; } steps[] = {
         {a, a, 0}, {b, b, a}, {b, b, a}, {a, a, b}, {capture, a, b}, {makeMoveCode(A1, A8), makeMoveCode(A1, A8), a},
     };
+    // clang-format on
     for (const Step& s : steps) {
         recordKiller(s.move);
         EXPECT_EQ(current->killers[0], s.k0);

@@ -66,6 +66,7 @@ struct ClockCase {
 
 // The search has run for 1000 ms in every row. Rows that must not stop keep every limit at
 // least 300 ms away, so that a loaded machine cannot turn them into stops.
+// clang-format off
 const ClockCase Clocks[] = {
     {"inside: hard limit passed",                  1,  900,   100, 0, 1, 0, 0, true},
     {"inside: only the hard limit counts",         1, 1600,   100, 0, 0, 1, 1, false},
@@ -80,6 +81,7 @@ const ClockCase Clocks[] = {
     {"between: easy but under 4/16",               0, 4000,  5600, 0, 1, 0, 1, false},
     {"negative limits end at once",                1,  -16,    -1, 0, 1, 0, 0, true},
 };
+// clang-format on
 
 TEST_F(PollTest, ClockEndsTheSearchOnlyAtItsLimits) {
     for (const ClockCase& c : Clocks) {
@@ -175,10 +177,12 @@ TEST_F(PollTest, DelayedLineAfterFiveSecondsAtMostOncePerSecond) {
         int      searchingFlag;
         bool     printed;
     } cases[] = {
+        // clang-format off
         {6000, 2000, 1, true},
         {4000, 2000, 1, false},
         {6000,  500, 1, false},
         {6000, 2000, 0, false},   // the benchmark's searches are no "go" search
+        // clang-format on
     };
     for (auto& c : cases) {
         strcpy(delayedOutput, line);

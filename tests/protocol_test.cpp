@@ -16,11 +16,13 @@ struct BuildCase {
     const char* options;
 };
 
+// clang-format off
 const BuildCase Builds[] = {
     {"vesk",          "Vesk 1.1 x64", FullOptions},
     {"vesk-32",       "Vesk 1.1",     FullOptions},
     {"vesk-32-basic", "Vesk 1.1",     BasicOptions},
 };
+// clang-format on
 
 void PrintTo(const BuildCase& build, std::ostream* out) { *out << build.binary; }
 
@@ -308,6 +310,7 @@ TEST(ProtocolSearchTest, AllBuildsSearchAlike) {
         const char* binary;
         const char* setup;
     };
+    // clang-format off
     const Run runs[] = {
         {"vesk",          ""},
         {"vesk-32",       ""},
@@ -318,6 +321,7 @@ TEST(ProtocolSearchTest, AllBuildsSearchAlike) {
         {"r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8", "8"},
         {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "9"},
     };
+    // clang-format on
     for (const auto& position : positions) {
         std::vector<std::string> reference;
         for (const Run& run : runs) {

@@ -32,6 +32,7 @@ TEST_F(QuiesceTest, QuiesceNarrowsCaptureTargetsByTheGapToBeta) {
         int         depth;
         bool        searched;
     };
+    // clang-format off
     const Case cases[] = {
         { "k7/8/8/3p4/8/4N3/7K/8 w - - 0 1", 250, 2, true  },
         { "k7/8/8/3p4/8/4N3/7K/8 w - - 0 1", 251, 2, false },
@@ -44,6 +45,7 @@ TEST_F(QuiesceTest, QuiesceNarrowsCaptureTargetsByTheGapToBeta) {
         { "8/4k3/8/3p4/8/4N3/7K/8 w - - 0 1", 251, 2, false },
         { "8/4k3/8/3p4/8/4N3/7K/8 w - - 0 1", 251, 4, true  },
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fen << " gap " << c.gap << " depth " << c.depth);
         setRoot(c.fen);

@@ -54,6 +54,7 @@ std::string lineText(const Move* line, int length) {
 
 TEST_F(ReportTest, ScoreTextTurnsMateScoresIntoMoves) {
     struct Case { int score; const char* prefix; int number; };
+    // clang-format off
     const Case cases[] = {
         { 0,            "cp ",   0 },
         { 30000,        "cp ",   30000 },
@@ -66,6 +67,7 @@ TEST_F(ReportTest, ScoreTextTurnsMateScoresIntoMoves) {
         { 2 - 32760,    "mate ", -1 },
         { 4 - 32760,    "mate ", -2 },
     };
+    // clang-format on
     for (const Case& c : cases) {
         const char* prefix;
         EXPECT_EQ(scoreText(c.score, &prefix), c.number) << c.score;
@@ -75,6 +77,7 @@ TEST_F(ReportTest, ScoreTextTurnsMateScoresIntoMoves) {
 
 TEST_F(ReportTest, InfoLineNamesTheBoundOfTheRawScore) {
     struct Case { int alpha, beta, score; const char* text; };
+    // clang-format off
     const Case cases[] = {
         { -10,    10,    3,          "score cp 3 nodes" },
         { -10,    10,    10,         "score cp 10 lowerbound nodes" },
@@ -82,6 +85,7 @@ TEST_F(ReportTest, InfoLineNamesTheBoundOfTheRawScore) {
         { -32760, 32760, 32760 - 5,  "score mate 3 nodes" },
         { 100,    200,   4 - 32760,  "score mate -2 upperbound nodes" },
     };
+    // clang-format on
     StateStack[0].moves[0] = move("e2e4");
     StateStack[0].moves[1] = 0;
     for (const Case& c : cases) {
@@ -158,6 +162,7 @@ TEST_F(ReportTest, PrincipalVariationHoldsAtMostSixtyFourMoves) {
 // hash reply, when there is one.
 TEST_F(ReportTest, BestMoveLineNeedsALegalMove) {
     struct Case { const char* fen; const char* best; const char* reply; const char* line; };
+    // clang-format off
     const Case cases[] = {
         { "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", "e2e4", nullptr, "bestmove 0000\n" },
         { "4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1",                             "e2c3", nullptr, "bestmove 0000\n" },
@@ -165,6 +170,7 @@ TEST_F(ReportTest, BestMoveLineNeedsALegalMove) {
         { StartFen,                                                         "e2e4", "e7e5",  "bestmove e2e4 ponder e7e5\n" },
         { StartFen,                                                         nullptr, nullptr, "bestmove 0000\n" },
     };
+    // clang-format on
     for (const Case& c : cases) {
         clearHash();
         clearPvHash();

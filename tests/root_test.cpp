@@ -43,10 +43,14 @@ TEST_F(RootTest, IterationsFollowTheDepthLimit) {
     struct Case { const char* option; const char* go; std::vector<std::string> depths; };
     const Case cases[] = {
         { "setoption name 1/2 Ply Search value false", "go depth 3",
+          // clang-format off
           { "info depth 1", "info depth 2", "info depth 3" } },
+          // clang-format on
         { "setoption name 1/2 Ply Search value true",  "go depth 3",
+          // clang-format off
           { "info depth 1", "info depth 1", "info depth 2", "info depth 2", "info depth 3" } },
         { "setoption name 1/2 Ply Search value false", "go depth 0", {} },
+          // clang-format on
     };
     for (const Case& c : cases) {
         std::string out = run({ "position startpos", c.option, c.go });
@@ -78,6 +82,7 @@ TEST_F(RootTest, SingleLegalMoveIsAnsweredAfterOnePly) {
 // Every "go" ends with one bestmove: without a legal root move it is UCI's null move, and a
 // restriction to moves the search does not generate plays the first legal one named.
 TEST_F(RootTest, NoRootMoveAnswersWithTheNullMoveOrTheRestriction) {
+    // clang-format off
     const char* positions[][3] = {
         { "position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1",      "go depth 3",                         "" },  // mated
         { "position fen 7k/8/6QK/8/8/8/8/8 b - - 0 1",        "go wtime 1000 btime 1000",           "" },  // stalemate
@@ -85,6 +90,7 @@ TEST_F(RootTest, NoRootMoveAnswersWithTheNullMoveOrTheRestriction) {
         { "position fen 3K4/4NP1k/6pp/4B3/8/8/8/8 w - - 0 1", "go searchmoves f7f8n",               "f7f8n" },
         { "position fen 3K4/4NP1k/6pp/4B3/8/8/8/8 w - - 0 1", "go searchmoves e5e6 f7f8r depth 2",  "f7f8r" },
     };
+    // clang-format on
     for (auto& p : positions) {
         std::string out = run({ p[0], p[1] });
         std::string expected = std::string("bestmove ") + (*p[2] ? p[2] : "0000");

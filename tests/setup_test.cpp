@@ -69,6 +69,7 @@ struct FenCase {
 };
 
 TEST_F(SetupTest, FenFieldsAreRead) {
+    // clang-format off
     const FenCase cases[] = {
         { "8/8/8/8/8/8/8/K6k b - - 0 1",                                    Black, 0,  0 },
         { "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",                           White, 15, 0 },
@@ -95,6 +96,7 @@ TEST_F(SetupTest, FenFieldsAreRead) {
         { "4k3/8/8/8/8/8/8/4K3 b",                                          Black, 0,  0 },
         { "r3k2r/8/8/8/8/8/8/R3K2R w KQ",                                   White, 5,  0 },
     };
+    // clang-format on
     for (const FenCase& c : cases) {
         ASSERT_TRUE(setupFromFen(c.fen)) << c.fen;
         EXPECT_EQ(root().turn, c.turn) << c.fen;
@@ -216,6 +218,7 @@ TEST_F(SetupTest, MoveTextBothWays) {
     const char* promo = "1n2k3/4P3/8/8/8/8/8/4K3 w - - 0 1";
     const char* castle = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
     const char* ep = "4k3/8/8/2PpN3/8/8/8/4K3 w - d6 0 1";
+    // clang-format off
     const ParseCase cases[] = {
         { StartFen, "e2e4",  0,                    "e2e4" },
         { StartFen, "g1f3",  0,                    "g1f3" },
@@ -247,6 +250,7 @@ TEST_F(SetupTest, MoveTextBothWays) {
         { StartFen, "E2E4",  -1, nullptr },
         { StartFen, "0000",  -1, nullptr },
     };
+    // clang-format on
     for (const ParseCase& c : cases) {
         ASSERT_TRUE(setupFromFen(c.fen)) << c.fen;
         Move m = parseMove(c.text);

@@ -14,6 +14,7 @@ struct SquareValue {
 };
 
 TEST_F(TablesTest, PieceSquareCheckValues) {
+    // clang-format off
     const SquareValue values[] = {
         { WhitePawn, A2, -15, 6 },     { WhitePawn, D2, 5, -2 },      { WhitePawn, D4, 8, -2 },
         { WhitePawn, E5, 10, -2 },     { WhiteKnight, A1, -72, -12 }, { WhiteKnight, A8, -145, -12 },
@@ -25,6 +26,7 @@ TEST_F(TablesTest, PieceSquareCheckValues) {
         { WhiteKing, E1, 0, -24 },     { WhiteKing, D4, 0, 24 },      { BlackKnight, A1, 145, 12 },
         { BlackPawn, E4, -10, 2 },     { BlackKing, G8, -45, 48 },
     };
+    // clang-format on
     for (const SquareValue& v : values) {
         SCOPED_TRACE(testing::Message() << "code " << v.code << " square " << v.square);
         EXPECT_EQ(mgOf(PieceSquare[v.code][v.square]), v.mg);

@@ -50,6 +50,7 @@ TEST_F(ZeroWindowTest, ThreatAnswerRecognisesNewDefenders) {
         bool        answers;
     };
     const char* board1 = "k7/8/8/8/4N3/8/P2P3R/1N3B1K w - - 0 1";
+    // clang-format off
     const Case cases[] = {
         { board1, "d2d3", false, false },
         { board1, "e4c5", true,  true  },
@@ -64,6 +65,7 @@ TEST_F(ZeroWindowTest, ThreatAnswerRecognisesNewDefenders) {
         { "k7/8/8/8/4N3/4P3/7R/7K w - - 0 1", "h2e2", true, false },   // blocked by the pawn
         { "k7/8/8/8/4N3/8/8/4R2K w - - 0 1",  "e1e2", true, false },   // defended already
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fen << " " << c.move);
         setRoot(c.fen);

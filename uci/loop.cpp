@@ -398,6 +398,7 @@ static void blackWinsButton(const char*) {
 #endif
 
 static const OptionKey OptionKeys[] = {
+    // clang-format off
     {"Hash",              false, hashOption},
     {"MultiPV",           false, multiPvOption},
     {"Ponder",            false, ponderOptionSet},
@@ -411,6 +412,7 @@ static const OptionKey OptionKeys[] = {
     {"-+ Evaluation",     true,  blackWinsButton},
     {"Favor",             false, favorOption},
     {"Space Evaluation",  false, spaceOption},
+    // clang-format on
 #endif
 };
 
