@@ -328,6 +328,13 @@ ScoredMove* generateQuiets(ScoredMove* out) {
     return current->turn == White ? quiets<White>(out) : quiets<Black>(out);
 }
 
+// The enemy king is no capture target: a legal position never leaves it attacked.
+ScoredMove* generateAllMoves(ScoredMove* out) {
+    const int us = current->turn;
+    if (attacksBy(current, us ^ 1) & board.bitboards[WhiteKing + us]) return generateEvasions(out);
+    return generateQuiets(generateCaptures(board.bitboards[us ^ 1] & ~board.bitboards[WhiteKing + (us ^ 1)], out));
+}
+
 ScoredMove* generateEvasions(ScoredMove* out) {
     return current->turn == White ? evasions<White>(out) : evasions<Black>(out);
 }

@@ -7,6 +7,7 @@ ScoredMove* generateCaptures(Bitboard targets, ScoredMove* out);   // captures o
 ScoredMove* generateQuiets(ScoredMove* out);                       // castling, pushes, quiet piece moves
 ScoredMove* generateEvasions(ScoredMove* out);                     // in check: king moves, captures, blocks (else empty)
 ScoredMove* generateChecks(Bitboard targets, ScoredMove* out);     // quiet checks and checking captures of targets; sets discoverers
+ScoredMove* generateAllMoves(ScoredMove* out);                     // every move: the evasions in check, else captures then quiets
 
 // True when every list the generators can write for the current position (captures of all enemy
 // pieces followed by the quiet moves, the evasions, captures followed by checks) fits in a node's

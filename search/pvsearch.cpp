@@ -2,11 +2,11 @@
 #include "search/pvsearch.h"
 #include "board/makemove.h"
 #include "board/movecheck.h"
+#include "search/control.h"
 #include "search/picker.h"
 #include "search/quiesce.h"
 #include "search/search.h"
 #include "search/zerowindow.h"
-#include "search/control.h"
 
 // A move earns the capture extension when the code of its victim (0 for an empty square) reaches
 // the threshold of the moving piece, by the mover's code: a pawn taking a piece, a minor piece

@@ -4,10 +4,10 @@
 #include "board/movecheck.h"
 #include "board/movegen.h"
 #include "search/attackmaps.h"
+#include "search/control.h"
 #include "search/evasions.h"
 #include "search/picker.h"
 #include "search/search.h"
-#include "search/control.h"
 
 static Bitboard captureTargets(int threshold);
 static inline bool isCapture(Move m);

@@ -51,10 +51,10 @@ void runSearch() {
     nodes = 0;
     schedulePoll();
     if (current != StateStack) StateStack[0] = *current;
-    rootBackup   = StateStack[0];
-    boardBackup  = board;
-    rootGamePly  = gamePly;
-    current      = StateStack;
+    rootBackup    = StateStack[0];
+    boardBackup   = board;
+    rootGamePly   = gamePly;
+    current       = StateStack;
     easyMove      = 1;
     rootBestMove  = fallbackMove;
     rootBestScore = 0;   // no score of an earlier search is reported for this one
@@ -353,14 +353,8 @@ void buildRootList() {
     int  hashValue;
     Move hashMove = probeRoot(&hashValue);
 
-    int         us           = root->turn;
-    Bitboard    enemyAttacks = attacksBy(root, us ^ 1);
-    ScoredMove* list         = root->moves;
-    ScoredMove* end;
-    if (enemyAttacks & board.bitboards[WhiteKing + us])
-        end = generateEvasions(list);
-    else
-        end = generateQuiets(generateCaptures(board.bitboards[us ^ 1], list));
+    ScoredMove* list = root->moves;
+    ScoredMove* end  = generateAllMoves(list);
 
     int kept = 0;
     for (ScoredMove* generated = list; generated < end; generated++) {

@@ -2,13 +2,13 @@
 // arguments below serve scripts and testing frameworks and never read standard input.
 #include <cstdio>
 #include <cstring>
-#include "eval/evaluate.h"
-#include "uci/bench.h"
 #include "base/build.h"
+#include "base/platform.h"
+#include "eval/evaluate.h"
 #include "search/control.h"
+#include "uci/bench.h"
 #include "uci/loop.h"
 #include "uci/poll.h"
-#include "base/platform.h"
 
 static const char* buildName() {
     if (BasicBuild) return "32-bit basic";

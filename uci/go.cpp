@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 #include "base/platform.h"
-#include "board/attacks.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
@@ -129,13 +128,10 @@ static Move firstLegalMove() {
         return 0;
     }
     ScoredMove list[512];
-    int us = current->turn;
-    Bitboard targets = board.bitboards[us ^ 1] & ~board.bitboards[BlackKing - us];
     refreshAttackMaps();
-    ScoredMove* end = squareAttacked(kingSquare(us), us ^ 1) ? generateEvasions(list)
-                                                             : generateQuiets(generateCaptures(targets, list));
+    ScoredMove* end = generateAllMoves(list);
     for (ScoredMove* entry = list; entry < end; entry++)
-        if (moveIsLegal(Move(*entry))) return Move(*entry);
+        if (moveKeepsKingSafe(Move(*entry))) return Move(*entry);
     return 0;
 }
 

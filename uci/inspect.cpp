@@ -70,15 +70,6 @@ void printEvaluation(bool verbose) {
     fflush(stdout);
 }
 
-// All pseudo-legal moves of the current node into its own list; the attack maps must be current.
-static ScoredMove* generateAll() {
-    PositionState* st = current;
-    const int us = st->turn;
-    const Bitboard attacked = attacksBy(st, us ^ 1);
-    if (attacked & board.bitboards[WhiteKing + us]) return generateEvasions(st->moves);
-    return generateQuiets(generateCaptures(board.bitboards[us ^ 1], st->moves));
-}
-
 // The moves one generated entry stands for: itself, or for a queen promotion all four pieces.
 static int expandPromotions(Move move, Move* out) {
     out[0] = move;
@@ -103,7 +94,7 @@ static bool playLegal(Move move) {
 // Calls visit(move) with each legal move of the current node made, in generation order.
 template <class Visit>
 static void forEachLegalMove(Visit visit) {
-    ScoredMove* end = generateAll();
+    ScoredMove* end = generateAllMoves(current->moves);   // the node's attack maps are current
     for (ScoredMove* entry = current->moves; entry < end; ++entry) {
         Move moves[4];
         for (int i = 0, n = expandPromotions(Move(*entry), moves); i < n; ++i) {

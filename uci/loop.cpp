@@ -314,19 +314,18 @@ static void playRootMove(Move move) {
 // all four promotion pieces), and the mover's king is not attacked after it.
 bool moveIsLegal(Move move) {
     if (!move) return false;
-    int us = current->turn;
     refreshAttackMaps();
     ScoredMove list[512];   // room for every pseudo-legal move of sixteen pieces
-    Bitboard targets = board.bitboards[us ^ 1] & ~board.bitboards[BlackKing - us];
-    if (squareAttacked(kingSquare(us), us ^ 1))
-        generateEvasions(list);
-    else
-        generateQuiets(generateCaptures(targets, list));
+    generateAllMoves(list);
     Move wanted = isPromotion(move) ? Move((move & ~MoveFlags) | MovePromoQueen) : move;
     bool offered = false;
     for (const ScoredMove* entry = list; *entry && !offered; entry++)
         offered = Move(*entry) == wanted;
-    if (!offered) return false;
+    return offered && moveKeepsKingSafe(move);
+}
+
+bool moveKeepsKingSafe(Move move) {
+    int us = current->turn;
     uint64_t counted = nodes;
     makeMove(move);
     bool legal = !squareAttacked(kingSquare(us), us ^ 1);

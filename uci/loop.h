@@ -19,5 +19,6 @@ void        processLine();                   // read one line (blocking) and exe
 void        executeLine(const char* line);   // execute one command line as if it had been read
 int         runArguments(int argc, char** argv);   // the command line of a program started with arguments
 bool        moveIsLegal(Move move);          // move is legal in the current position (attack maps need not be current)
+bool        moveKeepsKingSafe(Move move);    // a move the generators offer here leaves the mover's king unattacked
 const char* nextWord(const char* word);      // start of the word after this one; words are split at runs of spaces
 int         readNumber(const char* text);    // decimal integer after blanks, saturated to int; 0 without digits
