@@ -268,10 +268,17 @@ TEST(BenchTest, CommandLineArguments) {
     auto [help, status] = shell(program("vesk") + " --help <&-");
     EXPECT_EQ(status, 0);
     EXPECT_NE(help.find("bench [depth]"), std::string::npos) << help;
-    for (const char* bad : {"--verbose", "bench x", "bench 5 6", "uci", "-"}) {
-        auto [out, code] = shell(program("vesk") + " " + bad + " 2>&1 >/dev/null <&-");
-        EXPECT_EQ(code, 2) << bad;
-        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << bad << ": " << out;
+    // The message names the argument that cannot be taken.
+    const struct { const char* line; const char* named; } bad[] = {
+        {"--verbose", "'--verbose'"}, {"bench x", "'x'"},       {"bench 5 6", "'6'"},
+        {"uci", "'uci'"},             {"-", "'-'"},             {"--version extra", "'extra'"},
+        {"--help me", "'me'"},        {"-h --version", "'--version'"},
+    };
+    for (const auto& b : bad) {
+        auto [out, code] = shell(program("vesk") + " " + b.line + " 2>&1 >/dev/null <&-");
+        EXPECT_EQ(code, 2) << b.line;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << b.line << ": " << out;
+        EXPECT_NE(out.find(b.named), std::string::npos) << b.line << ": " << out;
     }
 }
 

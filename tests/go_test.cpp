@@ -82,8 +82,8 @@ struct ModeCase {
     int         untimed, maxDepth;
 };
 
-// The last of "depth", "infinite" and the clock words decides; "ponder" overrides them all.
-// A depth limit lies between no iteration at all (17) and the deepest one that still keeps
+// A clock word makes the search clocked wherever it stands, and a depth only caps it;
+// "infinite" and "ponder" keep the clock off wherever they stand. A depth limit lies between no iteration at all (17) and the deepest one that still keeps
 // below the permanent-bound depth of the tables.
 // clang-format off
 const ModeCase Modes[] = {
@@ -93,10 +93,12 @@ const ModeCase Modes[] = {
     {"go movetime 1000 nodes 5000 mate 3", 1, 128},
     {"go depth 5",                        1,  27},
     {"go   depth   5  ",                  1,  27},
-    {"go wtime 60000 depth 8",            1,  33},
+    {"go wtime 60000 depth 8",            0,  33},
     {"go depth 8 wtime 60000",            0,  33},
     {"go wtime 1000 infinite",            1, 128},
-    {"go infinite wtime 1000",            0, 128},
+    {"go infinite wtime 1000",            1, 128},
+    {"go wtime 500 btime 500 searchmoves e2e4 d2d4 depth 30", 0, 77},
+    {"go depth 5 nodes 100 winc 10 mate 2", 0,  27},
     {"go ponder wtime 1000 btime 1000",   1, 128},
     {"go wtime 1000 btime 1000 ponder",   1, 128},
     {"go depth 0",                        1,  17},
@@ -127,8 +129,8 @@ struct LimitCase {
 };
 
 // The further limits combine with each other and with every other word; a limit of 0 or
-// less is the smallest there is, not none. "infinite" stays with a depth limit, and only a
-// clock word after it makes the search a clocked one.
+// less is the smallest there is, not none. "infinite" stays with a depth limit and with a
+// clock, in either order.
 // clang-format off
 const LimitCase Limits[] = {
     {"go movetime 1000",                           0, 1000, 0, 128, 0, 0},
@@ -138,7 +140,7 @@ const LimitCase Limits[] = {
     {"go nodes 99999999999",              2147483647,    0, 0, 128, 0, 0},
     {"go depth 3 infinite",                        0,    0, 0,  23, 0, 1},
     {"go infinite depth 3",                        0,    0, 0,  23, 0, 1},
-    {"go infinite wtime 1000",                     0,    0, 0, 128, 0, 0},
+    {"go infinite wtime 1000",                     0,    0, 0, 128, 0, 1},
     {"go ponder depth 4 wtime 10000 btime 10000",  0,    0, 0,  25, 1, 0},
     {"go ponder movetime 500",                     0,  500, 0, 128, 1, 0},
     {"go movetime",                                0,    1, 0, 128, 0, 0},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "tests/support/engine_process.h"
@@ -138,6 +139,31 @@ TEST(LimitsTest, PonderAndInfiniteHoldTheirResult) {
         engine.line("stop");
         engine.line("ponderhit");
         expectQuiet(engine, c.go);
+    }
+}
+
+// Clock words make a search clocked wherever they stand; a depth only caps it. Each of
+// these answers well within the clock it was given, without a "stop".
+TEST(LimitsTest, ClockIsKeptWhateverTheWordOrder) {
+    START_READY_ENGINE(engine, "vesk");
+    const struct { const char* position; const char* go; int clockMs; } cases[] = {
+        {"position startpos moves e2e4", "go wtime 1000 btime 1000 depth 40", 1000},
+        {"position startpos", "go wtime 500 btime 500 searchmoves e2e4 d2d4 depth 30", 500},
+        {"position startpos", "go depth 30 nodes 900000000 wtime 500 btime 500", 500},
+    };
+    for (const auto& c : cases) {
+        engine.line(c.position);
+        expectQuiet(engine, c.go);
+        auto start = Clock::now();
+        engine.line(c.go);
+        std::vector<std::string> out = engine.until("bestmove", 5000);
+        long long took = millisecondsSince(start);
+        ASSERT_EQ(out.back().rfind("bestmove ", 0), 0u) << c.go << "\n" << joined(out);
+        EXPECT_LE(took, c.clockMs) << c.go;
+        if (strstr(c.go, "searchmoves")) {
+            EXPECT_TRUE(out.back().rfind("bestmove e2e4", 0) == 0 || out.back().rfind("bestmove d2d4", 0) == 0)
+                << out.back();
+        }
     }
 }
 

@@ -3,18 +3,22 @@
 #include <climits>
 #include <string>
 #include "board/history.h"
+#include "board/makemove.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "search/hash.h"
 #include "search/root.h"
+#include "search/search.h"
 #include "tests/support/uci_io.h"
 #include "uci/loop.h"
 
 namespace {
 
 using namespace support;
+
+constexpr int FixedWin = MateBound + 1;   // where the buttons plant a won position
 
 struct LoopTest : ::testing::Test {
     static void SetUpTestSuite() { initEngine(); }
@@ -205,6 +209,62 @@ TEST_F(LoopTest, ClearHashEmptiesBothTables) {
     EXPECT_EQ(TransTable[5].key, 0u);
     EXPECT_EQ(TransTable[5].lowerDepth, 0);
     EXPECT_EQ(PvHash[9].key, 0u);
+}
+
+// "ucinewgame" also forgets the principal variations: what an earlier game proved must not
+// answer for the new one (the table size stays).
+TEST_F(LoopTest, NewGameEmptiesThePvTable) {
+    executeLine("position startpos");
+    storePv(0x0c1c, 40, 30);
+    ASSERT_NE(findPvEntry(), nullptr);
+    executeLine("ucinewgame");
+    EXPECT_EQ(findPvEntry(), nullptr);
+}
+
+// The evaluation buttons judge the position set up, also when they arrive in the middle of
+// a search, whose board stands at some node of the tree (here the one after e2e4, with the
+// other side to move): the bounds go to the root, none to the node.
+TEST_F(LoopTest, EvaluationButtonsActOnTheRoot) {
+    const struct { const char* button; int lower, upper; } cases[] = {
+        {"setoption name +- Evaluation", FixedWin, MateScore},
+        {"setoption name -+ Evaluation", -MateScore, -FixedWin},
+        {"setoption name = Evaluation", 0, 0},   // the draw is the PV entry's value 0
+    };
+    for (const auto& c : cases) {
+        for (int during : {0, 1}) {
+            executeLine("position startpos");
+            clearHash();
+            clearPvHash();
+            if (during) makeMove(parseMove("e2e4"));
+            PositionState* node = current;
+            searching = during;
+            executeLine(c.button);
+            searching = 0;
+            current = StateStack;
+            int alpha = -MateScore, beta = MateScore, value = 1;
+            probeFixed(&alpha, &beta, &value);
+            EXPECT_EQ(alpha, c.lower) << c.button << " during " << during;
+            if (c.upper) {
+                EXPECT_EQ(beta, c.upper) << c.button << " during " << during;
+            }
+            const PvHashEntry* pv = findPvEntry();
+            EXPECT_EQ(pv != nullptr, c.lower == 0) << c.button << " during " << during;
+            if (pv) {
+                EXPECT_EQ(pv->value, 0) << c.button << " during " << during;
+            }
+            if (during) {
+                current = node;
+                alpha = -MateScore, beta = MateScore;
+                EXPECT_FALSE(probeFixed(&alpha, &beta, &value)) << c.button;
+                EXPECT_EQ(alpha, -MateScore) << c.button;
+                EXPECT_EQ(beta, MateScore) << c.button;
+                EXPECT_EQ(findPvEntry(), nullptr) << c.button;
+                unmakeMove(parseMove("e2e4"));
+            }
+        }
+    }
+    clearHash();
+    clearPvHash();
 }
 
 // Each case plays a move list and names the position that must result and how many plies

@@ -2,13 +2,16 @@
 // one (and which of them must not act), the delayed currmove line, and the jump back.
 #include <gtest/gtest.h>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include "base/platform.h"
 #include "search/control.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "tests/support/uci_io.h"
 #include "uci/bench.h"
+#include "uci/go.h"
 #include "uci/loop.h"
 #include "uci/poll.h"
 
@@ -258,6 +261,23 @@ TEST_F(PollTest, NodeLimitEndsTheSearchAtTheLimit) {
     stopRequested = 0;
 }
 
+// A pondering search looks up as often as the limit it will have after "ponderhit" needs,
+// so that the answer keeps to that limit counted from the ponderhit line; a ponder search
+// that stays unclocked (no clock, or "infinite") keeps the long interval.
+TEST_F(PollTest, PonderingPollsAtTheIntervalOfItsLaterLimit) {
+    auto interval = [](const std::string& go) {
+        prepareSearch(go.c_str());
+        nodes = 0;
+        schedulePoll();
+        return pollDue;
+    };
+    for (const char* go : {"go movetime 10", "go movetime 50", "go wtime 1000 btime 1000",
+                           "go wtime 1000 btime 1000 infinite", "go"})
+        EXPECT_EQ(interval(std::string(go) + " ponder"), interval(go)) << go;
+    EXPECT_EQ(interval("go wtime 1000 btime 1000 infinite ponder"), PollInterval);
+    resetSearchControl(ControlReset::GoLimits);
+}
+
 // Movetime ends the search at its deadline, inside the tree too; while pondering its clock
 // has not started.
 TEST_F(PollTest, MoveTimeEndsTheSearchAtItsDeadline) {
@@ -273,13 +293,17 @@ TEST_F(PollTest, MoveTimeEndsTheSearchAtItsDeadline) {
     moveTime = 0;
 }
 
-TEST_F(PollTest, ClosedInputEndsTheEngineCleanly) {
+// The end of input in the middle of a search ends it as "stop" would, so that its answer is
+// printed, and reads nothing more; the engine ends at the next line the loop asks for.
+TEST_F(PollTest, ClosedInputEndsTheSearchThenTheEngine) {
     EXPECT_EXIT(
         {
             InputFeed input("\n", true);
-            pollJumps(1);
+            if (pollJumps(1) && stopCommanded && inputIgnored) fprintf(stderr, "search ended\n");
+            searching = 0;
+            processLine();
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "search ended");
 }
 
 TEST_F(PollTest, QuitEndsTheEngineInTheMiddleOfASearch) {

@@ -221,12 +221,45 @@ TEST(ProtocolSearchTest, QuitDuringASearchEndsSilently) {
     EXPECT_EQ(engine.status(), 0);
 }
 
-TEST(ProtocolSearchTest, ClosedInputDuringASearchEndsTheEngine) {
-    START_READY_ENGINE(engine, "vesk");
-    engine.line("go infinite");
-    engine.until("info depth 3");
-    engine.closeInput();
-    EXPECT_EQ(engine.status(10000), 0);
+// The end of input ends a running search as "stop" would: its answer is printed, also one
+// that would wait for "stop" or "ponderhit", and then the engine ends. A script that pipes
+// its commands in and closes its end gets its answer.
+TEST(ProtocolSearchTest, ClosedInputAnswersThenEndsTheEngine) {
+    const struct { const char* go; const char* wait; } cases[] = {
+        {"go depth 30", ""},
+        {"go infinite", "info depth 3"},
+        {"go ponder wtime 1000 btime 1000", "info depth 3"},
+        {"go depth 2 infinite", "info depth 2"},   // finishes, its result held for "stop"
+    };
+    for (const auto& c : cases) {
+        START_READY_ENGINE(engine, "vesk");
+        engine.line("position startpos moves e2e4");
+        engine.line(c.go);
+        if (*c.wait) engine.until(c.wait);
+        usleep(100000);
+        engine.closeInput();
+        std::vector<std::string> out = engine.rest(10000);
+        EXPECT_EQ(countPrefix(out, "bestmove "), 1) << c.go << "\n" << joined(out);
+        EXPECT_EQ(engine.status(10000), 0) << c.go;
+    }
+}
+
+// A new game gives what a fresh engine gives: nothing the last game's searches stored
+// answers for it.
+TEST(ProtocolSearchTest, NewGameSearchesAsAFreshEngine) {
+    auto answer = [](Engine& engine) {
+        engine.line("position startpos");
+        engine.line("go depth 10");
+        std::vector<std::string> out = engine.until("bestmove");
+        return out.size() < 2 ? joined(out) : out[out.size() - 2] + "\n" + out.back();
+    };
+    START_READY_ENGINE(fresh, "vesk");
+    START_READY_ENGINE(played, "vesk");
+    played.line("position startpos moves e2e4 e7e5 g1f3");
+    played.line("go depth 11");
+    played.until("bestmove");
+    played.line("ucinewgame");
+    EXPECT_EQ(answer(played), answer(fresh));
 }
 
 // With one legal move a clocked search answers at once, reporting depth 6.

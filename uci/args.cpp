@@ -50,8 +50,11 @@ int runArguments(int argc, char** argv) {
                argv[0], argv[0], argv[0], argv[0]);
         return 0;
     }
+    // The argument to name is the first one the command cannot take: a known command
+    // refuses what follows it, anything else is refused itself.
     int bad = 1;
     if (!strcmp(first, "bench")) bad = allDigits(argv[2]) ? 3 : 2;
+    else if (!strcmp(first, "--version") || !strcmp(first, "--help") || !strcmp(first, "-h")) bad = 2;
     fprintf(stderr, "%s: unexpected argument '%s' (try --help)\n", argv[0], argv[bad]);
     return 2;
 }

@@ -49,9 +49,10 @@ void startMoveClock() {
     moveDeadline = lineReadTime + uint64_t(budget > 0 ? budget : 0);
 }
 
-// Several words set untimed, so the last of "depth", "infinite" and the clock words decides,
-// and "ponder" overrides them all. "movetime", "nodes" and "mate" are limits of their own
-// that combine with all of these.
+// A clock word anywhere on the line makes the search clocked; "depth", "nodes", "mate" and
+// "movetime" only cap it, whatever their order, so a GUI that sends its depth after the
+// clock still gets an answer in time. "infinite" and "ponder" keep the clock off until
+// "stop" or "ponderhit", wherever they stand.
 void prepareSearch(const char* line) {
     resetSearchControl(ControlReset::GoLimits);
     resultHeld = 0;   // a result nobody asked for is dropped by the next search
@@ -67,7 +68,7 @@ void prepareSearch(const char* line) {
             continue;
         }
         if (wordIs(word, "ponder")) ponder = true;
-        else if (wordIs(word, "infinite")) untimed = 1, infinite = true;
+        else if (wordIs(word, "infinite")) infinite = true;
         else if (wordIs(word, "movetime") || wordIs(word, "nodes") || wordIs(word, "mate")) {
             bool time = word[0] == 'm' && word[1] == 'o', count = word[0] == 'n';
             word = nextWord(word);
@@ -89,21 +90,18 @@ void prepareSearch(const char* line) {
                 int value = readNumber(word);
                 if (clock) {
                     *clock     = value;
-                    untimed    = 0;
                     clockGiven = 1;
-                    infinite   = false;
                 } else {
                     int64_t depth = 2 * int64_t(value) + 17;
                     maxDepth = int(depth < DepthLimitFloor ? DepthLimitFloor
                                  : depth > DepthLimitCeiling ? DepthLimitCeiling : depth);
-                    untimed = 1;   // a depth limit keeps "infinite": the result waits for "stop"
                 }
                 if (!*word) break;
             }
         }
         word = nextWord(word);
     }
-    if (ponder) untimed = 1;
+    untimed        = clockGiven && !ponder && !infinite ? 0 : 1;
     ponderPending  = ponder;
     infiniteSearch = infinite;
 

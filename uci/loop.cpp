@@ -33,6 +33,8 @@
 char inputLine[InputLineSize];
 int  quitAfterBenchmark;
 
+static bool inputEnded;   // standard input has reached its end
+
 bool ponderOption;
 
 static void dispatchLine();
@@ -76,6 +78,7 @@ void resetEngineForTest() {
     resetSearchControl(ControlReset::StartUp);
     benchmarkRunning   = 0;
     inputIgnored       = 0;
+    inputEnded         = false;
     quitAfterBenchmark = 0;
     ponderOption       = false;
     spaceEvaluation    = false;
@@ -119,13 +122,24 @@ void startEngine() {
 }
 
 void processLine() {
-    if (readLine(inputLine, InputLineSize) < 0) {
+    if (inputEnded || readLine(inputLine, InputLineSize) < 0) {
         // The end of input ends the engine, but not a benchmark or perft typed ahead of it.
         if (benchmarkRunning) {
             inputIgnored = 1;
             quitAfterBenchmark = 1;
             return;
         }
+        // Nobody will send "stop" any more: a running search ends as if it had come and
+        // prints its answer, and the loop ends the engine once the search has returned.
+        // The flag spares that last call a second read, which would wait on a terminal.
+        inputEnded = true;
+        if (searching) {
+            inputIgnored  = 1;
+            stopRequested = 1;
+            stopCommanded = 1;
+            return;
+        }
+        if (resultHeld) printHeldResult();
         endProgram(0);
     }
     lineReadTime = microTicks();
@@ -169,9 +183,12 @@ static void dispatchLine() {
         printIdentification();
         if (!searching) newGame();
     } else if (!strcmp(line, "ucinewgame")) {
+        // Each game stands alone: nothing the last one proved may answer for this one, so
+        // the principal variations go too, as with "Clear Hash".
         if (!searching) {
             stopRequested = 0;
             newGame();
+            clearPvHash();
         }
     } else if (!strcmp(line, "isready")) {
         printf("readyok\n");
@@ -383,16 +400,26 @@ static void favorOption(const char* value) {
     char c = char(*value | 0x20);
     favor = c == 'w' ? 1 : c == 'b' ? -1 : 0;
 }
+// The buttons judge the position the GUI set up. During a search the board stands at some
+// node of the tree, but record 0 still holds the root, so the bounds go there.
+static void plantOnRoot(void (*plant)(int turn)) {
+    PositionState* node = current;
+    if (searching) current = StateStack;
+    plant(current->turn);
+    current = node;
+}
 static void whiteWinsButton(const char*) {
-    if (current->turn == White) fixLower(FixedWin); else fixUpper(-FixedWin);
+    plantOnRoot([](int turn) { if (turn == White) fixLower(FixedWin); else fixUpper(-FixedWin); });
 }
 static void drawButton(const char*) {
-    fixLower(0);
-    fixUpper(0);
-    storePv(0, 0, FixedDepth);
+    plantOnRoot([](int) {
+        fixLower(0);
+        fixUpper(0);
+        storePv(0, 0, FixedDepth);
+    });
 }
 static void blackWinsButton(const char*) {
-    if (current->turn == White) fixUpper(-FixedWin); else fixLower(FixedWin);
+    plantOnRoot([](int turn) { if (turn == White) fixUpper(-FixedWin); else fixLower(FixedWin); });
 }
 #endif
 
@@ -436,11 +463,12 @@ static void scanOptions() {
 
 // "ponderhit": the clock limits the search from now on, and the soft budget is tested once
 // with the time of the last completed iteration (pondering time counts against it). A
-// movetime starts now; without clock words it is then the only time limit.
+// movetime starts now; without clock words it is then the only time limit. An "infinite"
+// search keeps going without a clock until "stop".
 static void ponderHit() {
     ponderPending = 0;
     if (moveTime) startMoveClock();
-    if (moveTime && !clockGiven) return;
+    if ((moveTime && !clockGiven) || infiniteSearch) return;
     untimed = 0;
     if (softBudgetUsed(iterationTime)) stopRequested = 1;
 }

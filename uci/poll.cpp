@@ -41,10 +41,13 @@ void pollInput(int insideSearch) {
 }
 
 // The interval ends early at the node limit, so that a node-limited search stops within a
-// node or two of it, whatever the interval. Scheduling never changes which nodes are searched.
+// node or two of it, whatever the interval. A pondering search already polls at the interval
+// of the limit it will have after "ponderhit": it must see that line at once, since the
+// answer is due within that limit of it. Scheduling never changes which nodes are searched.
 void schedulePoll() {
-    uint64_t interval = moveTime && !ponderPending ? MoveTimePollInterval
-                      : !untimed                   ? TimedPollInterval
+    bool     clocked  = !untimed || (ponderPending && clockGiven && !infiniteSearch);
+    uint64_t interval = moveTime ? MoveTimePollInterval
+                      : clocked  ? TimedPollInterval
                       : PollInterval;
     pollDue = nodes + interval;
     if (nodeLimit && pollDue > nodeLimit) pollDue = nodeLimit;
