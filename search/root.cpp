@@ -32,6 +32,7 @@ static Board         boardBackup;
 static int           rootGamePly;
 
 static bool answerAtOnce();
+static bool mateFromRoot(int* value);
 static bool iterate();
 static void finishSearch(bool byItself);
 static void clearPlies();
@@ -144,10 +145,28 @@ static bool answerAtOnce() {
     if (depth < completedDepth) time = time * 7 / 5;
     if (time >= iterationTime) return false;
 
+    int value = entry->value;
+    if ((value > MateBound || value < -MateBound) && !mateFromRoot(&value)) return false;
     iterationTime = 0;
-    printInfo((entry->depth - Horizon) / 2, -MateScore, MateScore, entry->value);
+    rootBestScore = value;
+    printInfo((entry->depth - Horizon) / 2, -MateScore, MateScore, value);
     completedDepth = DepthUnset;
     printBestMove();
+    return true;
+}
+
+// A mate score counts plies from the root of the search that stored it, which was an earlier
+// position of the game. The mate is answered at once only when the line printed from here
+// plays it out; *value then counts from this root, for the side to move.
+static bool mateFromRoot(int* value) {
+    if (!collectRootPv()) return false;
+    int length = 0;
+    while (PvLine[length]) makeMove(PvLine[length++]);
+    bool mated = sideIsMated();
+    for (int i = length; i-- > 0; ) unmakeMove(PvLine[i]);
+    bool weMate = length % 2 == 1;
+    if (!mated || weMate != (*value > 0)) return false;
+    *value = weMate ? MateScore - length : length - MateScore;
     return true;
 }
 
