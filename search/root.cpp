@@ -269,6 +269,9 @@ int searchRoot(int alpha, int beta, int depth) {
         if (n == 1) {
             score = -searchPv(-beta, -alpha, childDepth);
             firstFailedLow = score <= alpha;
+            // The best move so far now stands at this bound, which the closing line reports if
+            // the search ends before a move beats it.
+            if (firstFailedLow) rootBestScore = score;
         } else {
             score = -searchZw(-alpha, childDepth, ChildFlags);
             if (score > alpha) {

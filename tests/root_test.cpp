@@ -220,6 +220,21 @@ TEST_F(RootTest, AnswerFromAnEarlierSearchCountsTheMateFromHere) {
     }
 }
 
+// A node limit that ends the search right after an aspiration fail low: the answer is the move
+// that failed low, and the closing line gives the bound that was printed for it.
+TEST_F(RootTest, ClosingLineAfterAFailLowGivesItsBound) {
+    std::string out = run({ "setoption name Clear Hash",
+                            "position fen r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 3",
+                            "go nodes 170000" });
+    std::vector<std::string> info = linesStartingWith(out, "info depth ");
+    while (!info.empty() && scoreOf(info.back()).empty()) info.pop_back();
+    std::vector<std::string> closing = linesStartingWith(out, "info nodes ");
+    ASSERT_FALSE(info.empty()) << out;
+    ASSERT_EQ(closing.size(), 1u) << out;
+    EXPECT_NE(info.back().find(" upperbound "), std::string::npos) << out;
+    EXPECT_EQ(scoreOf(closing[0]), scoreOf(info.back())) << out;
+}
+
 TEST_F(RootTest, ClockedSearchEndsOnItsOwn) {
     auto start = std::chrono::steady_clock::now();
     std::string out = run({ "position startpos", "go wtime 1500 btime 1500" });
