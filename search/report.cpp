@@ -19,18 +19,19 @@ Move PvLine[MaxPvLength + 1];
 
 static int pvCount;      // moves in PvLine
 static int pvCapacity;   // the walk stops once PvLine holds this many
+static int pvShown;      // moves of PvLine up to the first draw; -1 while none was seen
 
 static void     pvText(const Move* line, char* text);
 static uint64_t nodesPerSecond();
 static int      selectiveDepth();
+static int      printedLength();
 
 void startPvLine(int count, int capacity) {
     assert(count >= 0 && count <= capacity && capacity <= MaxPvLength);
     pvCount    = count;
     pvCapacity = capacity;
+    pvShown    = -1;
 }
-
-int pvLineLength() { return pvCount; }
 
 // Mate scores become moves to mate: the side to move mating at ply p scores 32760 - p,
 // which is mate in (p + 1) / 2; being mated at ply p is mate in -p / 2.
@@ -48,9 +49,22 @@ bool lastMoveWasLegal() {
     return !moverKingExposed();
 }
 
+// The walk below and the line printed from it end at different places. The walk keeps its
+// own stopping rule, since every probe and make of it touches the tables and the node count
+// that the next iterations see; the printed line ends where the search sees a draw, with the
+// move that reaches it: the fifty-move limit (a mate there has no move to follow anyway) or
+// a repetition, which the walk may only notice a move later.
+static bool lineEndsInDraw() { return current->fifty >= FiftyMoveLimit || repeatsEarlier(); }
+
+// After a move of the line is made: the printed line ends with it if it draws.
+static void markDraw() {
+    if (pvShown < 0 && lineEndsInDraw()) pvShown = pvCount;
+}
+
 // Walks the hash moves from the current position. A move is followed only when it is
 // valid and legal here, so a key collision in either table can never put a wrong move on
-// the line; the walk ends at a repetition, which it still prints.
+// the line; the walk ends at a repetition of a position after the first move since the
+// last irreversible one.
 void collectPv() {
     if (pvCount >= pvCapacity) { PvLine[pvCount] = 0; return; }
     Move move = probePvLine();   // also keeps the line's PV-hash entries in both tables
@@ -59,6 +73,7 @@ void collectPv() {
     makeMove(move);
     if (!lastMoveWasLegal()) { unmakeMove(move); PvLine[pvCount] = 0; return; }
     PvLine[pvCount++] = move;
+    markDraw();
     int fifty = current->fifty;
     if (fifty > 4) {
         for (int i = 4; i < fifty && i <= gamePly; i += 2) {
@@ -73,6 +88,10 @@ void collectPv() {
     unmakeMove(move);
 }
 
+int pvLineLength() { return pvCount; }
+
+static int printedLength() { return pvShown >= 0 && pvShown < pvCount ? pvShown : pvCount; }
+
 // The line starts with the root list's first move, which is the best move so far.
 bool collectRootPv() {
     assert(current == StateStack);
@@ -81,8 +100,10 @@ bool collectRootPv() {
     PvLine[0] = first;
     startPvLine(1, MaxPvLength);
     makeMove(first);
+    markDraw();
     collectPv();
     unmakeMove(first);
+    PvLine[printedLength()] = 0;
     return true;
 }
 
@@ -107,10 +128,13 @@ void printMultiPv(int depth, int searched) {
         PvLine[0] = 0;
         startPvLine(0, MaxPvLength - 1);
         makeMove(move);
+        markDraw();
         collectPv();
         unmakeMove(move);
-        for (int i = pvCount; i >= 0; i--) PvLine[i + 1] = PvLine[i];
-        PvLine[0] = move;
+        int length = printedLength();
+        for (int i = length; i > 0; i--) PvLine[i] = PvLine[i - 1];
+        PvLine[0]          = move;
+        PvLine[length + 1] = 0;
 
         const char* prefix;
         int  shown = scoreText(score, &prefix);

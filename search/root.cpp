@@ -32,6 +32,7 @@ static Board         boardBackup;
 static int           rootGamePly;
 
 static bool answerAtOnce();
+static bool mateFromRoot(int* value);
 static bool iterate();
 static void finishSearch(bool byItself);
 static void clearPlies();
@@ -144,10 +145,28 @@ static bool answerAtOnce() {
     if (depth < completedDepth) time = time * 7 / 5;
     if (time >= iterationTime) return false;
 
+    int value = entry->value;
+    if ((value > MateBound || value < -MateBound) && !mateFromRoot(&value)) return false;
     iterationTime = 0;
-    printInfo((entry->depth - Horizon) / 2, -MateScore, MateScore, entry->value);
+    rootBestScore = value;
+    printInfo((entry->depth - Horizon) / 2, -MateScore, MateScore, value);
     completedDepth = DepthUnset;
     printBestMove();
+    return true;
+}
+
+// A mate score counts plies from the root of the search that stored it, which was an earlier
+// position of the game. The mate is answered at once only when the line printed from here
+// plays it out; *value then counts from this root, for the side to move.
+static bool mateFromRoot(int* value) {
+    if (!collectRootPv()) return false;
+    int length = 0;
+    while (PvLine[length]) makeMove(PvLine[length++]);
+    bool mated = sideIsMated();
+    for (int i = length; i-- > 0; ) unmakeMove(PvLine[i]);
+    bool weMate = length % 2 == 1;
+    if (!mated || weMate != (*value > 0)) return false;
+    *value = weMate ? MateScore - length : length - MateScore;
     return true;
 }
 
@@ -250,6 +269,9 @@ int searchRoot(int alpha, int beta, int depth) {
         if (n == 1) {
             score = -searchPv(-beta, -alpha, childDepth);
             firstFailedLow = score <= alpha;
+            // The best move so far now stands at this bound, which the closing line reports if
+            // the search ends before a move beats it.
+            if (firstFailedLow) rootBestScore = score;
         } else {
             score = -searchZw(-alpha, childDepth, ChildFlags);
             if (score > alpha) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include "board/position.h"
 #include "eval/evaluate.h"
+#include "search/rules.h"
 #include "search/hash.h"
 
 constexpr int MateScore    = 32760;   // a side mated at ply p scores p - MateScore
@@ -75,26 +76,21 @@ inline bool touchesPasser(Move m) {
 
 // The end of the node prologue shared by both window forms: a line ends at the last ply with
 // the static score; the fifty-move rule and any repetition since the last irreversible move are
-// draws (one earlier occurrence is enough, since the side that could repeat can repeat again).
-// True when the node ends with *value.
+// draws (search/rules.h). True when the node ends with *value.
 inline bool prologueRules(int* value) {
     if (currentPly() >= LastPly) {
         evaluate();
         *value = current->score;
         return true;
     }
-    int fifty = current->fifty;
-    if (fifty > 100) {
+    if (current->fifty >= FiftyMoveLimit) {
+        *value = fiftyMoveScore();
+        return true;
+    }
+    if (repeatsEarlier()) {
         *value = 0;
         return true;
     }
-    // gamePly bounds the walk too, so a key history that was cut short is never read before index 0.
-    int reach = fifty < gamePly ? fifty : gamePly;
-    for (int i = 4; i <= reach; i += 2)
-        if (KeyHistory[gamePly - i] == current->key) {
-            *value = 0;
-            return true;
-        }
     return false;
 }
 

@@ -111,15 +111,42 @@ TEST_F(ReportTest, InfoLineNeedsARootMove) {
     EXPECT_EQ(captured([] { printInfo(7, -10, 10, 0); }), "");
 }
 
-TEST_F(ReportTest, PrincipalVariationEndsWithTheRepeatingMove) {
-    plantLine({ move("g1f3"), move("g8f6"), move("f3g1"), move("f6g8") });
-    StateStack[0].moves[0] = move("g1f3");
-    StateStack[0].moves[1] = 0;
-    uint64_t key = current->key;
-    std::string out = captured([] { printInfo(5, -32760, 32760, 0); });
-    EXPECT_NE(out.find(" pv g1f3 g8f6 f3g1 f6g8 g1f3\n"), std::string::npos) << out;
-    EXPECT_EQ(current, StateStack);
-    EXPECT_EQ(current->key, key);
+// The printed line ends with the move that reaches a position the search scores as a draw,
+// also when that is the line's first move; the walk behind it, which feeds the tables, goes
+// on as before.
+TEST_F(ReportTest, PrincipalVariationEndsWithTheDrawingMove) {
+    struct Case { const char* fen; std::vector<const char*> line; const char* pv; };
+    // clang-format off
+    const Case cases[] = {
+        // Back to the position right after the last irreversible move, and to a later one.
+        { StartFen, { "g1f3", "g8f6", "f3g1", "f6g8", "g1f3" }, " pv g1f3 g8f6 f3g1 f6g8\n" },
+        { "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1",
+          { "g8f6", "f3g1", "f6g8", "g1f3", "g8f6" }, " pv g8f6 f3g1 f6g8 g1f3\n" },
+        // The fifty-move limit, reached by the second move and by the first.
+        { "4k3/8/8/8/8/8/8/R3K3 w - - 98 80", { "a1a2", "e8d8", "a2a3" }, " pv a1a2 e8d8\n" },
+        { "4k3/8/8/8/8/8/8/R3K3 w - - 99 80", { "a1a2", "e8d8", "a2a3" }, " pv a1a2\n" },
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        clearHash();
+        clearPvHash();
+        ASSERT_TRUE(setupFromFen(c.fen));
+        std::vector<Move> line;
+        for (const char* text : c.line) {
+            line.push_back(move(text));
+            makeMove(line.back());
+        }
+        for (size_t i = line.size(); i-- > 0; ) unmakeMove(line[i]);
+        plantLine(line);
+        StateStack[0].moves[0] = line[0];
+        StateStack[0].moves[1] = 0;
+        uint64_t key = current->key;
+        std::string out = captured([] { printInfo(5, -32760, 32760, 0); });
+        EXPECT_NE(out.find(c.pv), std::string::npos) << out;
+        EXPECT_EQ(current, StateStack);
+        EXPECT_EQ(current->key, key);
+    }
 }
 
 // A walk that could go on for ever (every position new) stops at 64 moves and leaves the

@@ -189,6 +189,52 @@ TEST_F(RootTest, MultiPvReportsItsBestLineScore) {
     EXPECT_EQ(last[0].substr(last[0].find(" score cp ") + 10), bestScore) << out;
 }
 
+// The score text of a line ("mate 2", "cp 31"), up to the next field.
+std::string scoreOf(const std::string& line) {
+    size_t at = line.find(" score ");
+    if (at == std::string::npos) return "";
+    size_t end = line.find(' ', line.find(' ', at + 7) + 1);
+    return line.substr(at + 7, end == std::string::npos ? std::string::npos : end - at - 7);
+}
+
+// The second search answers at once from the line the first one proved. Its mate counts from
+// the position now on the board, and the closing line repeats the score of the answer.
+TEST_F(RootTest, AnswerFromAnEarlierSearchCountsTheMateFromHere) {
+    const char* fen = "position fen r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1";
+    std::string later = std::string(fen) + " moves f8c5 d4c5";
+    struct Step { std::string position; const char* go; const char* score; };
+    const Step steps[] = {
+        { fen,   "go wtime 4000 btime 4000", "mate 3" },
+        { later, "go wtime 1000 btime 1000", "mate 2" },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.position);
+        std::string out = run({ step.position.c_str(), step.go });
+        std::vector<std::string> info = linesStartingWith(out, "info depth ");
+        while (!info.empty() && scoreOf(info.back()).empty()) info.pop_back();
+        std::vector<std::string> closing = linesStartingWith(out, "info nodes ");
+        ASSERT_FALSE(info.empty()) << out;
+        ASSERT_EQ(closing.size(), 1u) << out;
+        EXPECT_EQ(scoreOf(info.back()), step.score) << out;
+        EXPECT_EQ(scoreOf(closing[0]), step.score) << out;
+    }
+}
+
+// A node limit that ends the search right after an aspiration fail low: the answer is the move
+// that failed low, and the closing line gives the bound that was printed for it.
+TEST_F(RootTest, ClosingLineAfterAFailLowGivesItsBound) {
+    std::string out = run({ "setoption name Clear Hash",
+                            "position fen r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 3",
+                            "go nodes 170000" });
+    std::vector<std::string> info = linesStartingWith(out, "info depth ");
+    while (!info.empty() && scoreOf(info.back()).empty()) info.pop_back();
+    std::vector<std::string> closing = linesStartingWith(out, "info nodes ");
+    ASSERT_FALSE(info.empty()) << out;
+    ASSERT_EQ(closing.size(), 1u) << out;
+    EXPECT_NE(info.back().find(" upperbound "), std::string::npos) << out;
+    EXPECT_EQ(scoreOf(closing[0]), scoreOf(info.back())) << out;
+}
+
 TEST_F(RootTest, ClockedSearchEndsOnItsOwn) {
     auto start = std::chrono::steady_clock::now();
     std::string out = run({ "position startpos", "go wtime 1500 btime 1500" });

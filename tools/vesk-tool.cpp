@@ -9,7 +9,8 @@ int main(int argc, char** argv) {
         if (!strcmp(argv[1], "perft"))  return perftCommand(argc - 2, argv + 2);
         if (!strcmp(argv[1], "divide")) return divideCommand(argc - 2, argv + 2);
         if (!strcmp(argv[1], "eval"))   return evalCommand(argc - 2, argv + 2);
+        if (!strcmp(argv[1], "pvcheck")) return pvcheckCommand(argc - 2, argv + 2);
     }
-    fprintf(stderr, "usage: vesk-tool perft DEPTH FEN | divide DEPTH FEN | eval [--favor white|none|black] [--space] [--portable] [--verbose] FEN\n");
+    fprintf(stderr, "usage: vesk-tool perft DEPTH FEN | divide DEPTH FEN | eval [--favor white|none|black] [--space] [--portable] [--verbose] FEN | pvcheck < LOG\n");
     return 2;
 }

@@ -1,0 +1,62 @@
+// tools/pvcheck.cpp: counts the principal variations of an engine log that go on past the end
+// of the game they describe, as a match runner judges it: past a position whose half-move clock
+// has reached 100, or past the third occurrence of a position.
+//
+// The log is what a UCI adapter records (polyglot's log, for one): each line that carries
+// "position ..." sent to the engine sets the game up, and each "info ... pv ..." line from the
+// engine is replayed from it. Lines without those words are skipped.
+#include "tools/commands.h"
+#include <cstdio>
+#include <cstring>
+#include "board/makemove.h"
+#include "board/position.h"
+#include "board/setup.h"
+#include "uci/loop.h"
+
+static int occurrences() {
+    int count = 1;
+    for (int i = 2; i <= current->fifty && i <= gamePly; i += 2)
+        if (KeyHistory[gamePly - i] == current->key) count++;
+    return count;
+}
+
+int pvcheckCommand(int, char**) {
+    initEngine();
+    static char line[InputLineSize], position[InputLineSize];
+    position[0] = 0;
+    long lines = 0, pastFifty = 0, pastRepetition = 0, broken = 0;
+    while (fgets(line, sizeof line, stdin)) {
+        line[strcspn(line, "\r\n")] = 0;
+        const char* at = strstr(line, "position ");
+        if (at && !strstr(line, " info ")) {
+            snprintf(position, sizeof position, "%s", at);
+            continue;
+        }
+        const char* pv = strstr(line, " pv ");
+        if (!strstr(line, "info ") || !pv || !position[0]) continue;
+        executeLine(position);
+        lines++;
+        Move played[256];
+        int  count = 0;
+        bool ended = false;   // a position that ends the game was reached
+        for (const char* word = pv + 4; *word && count < 256; word = nextWord(word)) {
+            char text[6] = { 0 };
+            int  length = int(strcspn(word, " "));
+            if (length < 4 || length > 5) break;
+            memcpy(text, word, length);
+            if (ended) {
+                (current->fifty >= 100 ? pastFifty : pastRepetition)++;
+                break;
+            }
+            Move move = parseMove(text);
+            if (!moveIsLegal(move)) { broken++; break; }
+            makeMove(move);
+            played[count++] = move;
+            ended = current->fifty >= 100 || occurrences() >= 3;
+        }
+        while (count > 0) unmakeMove(played[--count]);
+    }
+    printf("pv lines %ld, past fifty-move rule %ld, past threefold repetition %ld, illegal %ld\n", lines,
+           pastFifty, pastRepetition, broken);
+    return 0;
+}
