@@ -46,8 +46,8 @@ int evalCommand(int argc, char** argv) {
     }
 
     initEngine();
-    favor           = newFavor;
-    spaceEvaluation = space;
+    evalOptions.favor           = newFavor;
+    evalOptions.spaceEvaluation = space;
     if (portable) usePopcount = false;
     if (!setupFromFen(fen)) {
         fprintf(stderr, "eval: position rejected: %s\n", fen);

@@ -42,7 +42,7 @@ static int parseArguments(int argc, char** argv, int minDepth) {
     }
     fen[length] = 0;
     initEngine();
-    pollDue = UINT64_MAX;   // the tool reads no input while it counts
+    runState.pollDue = UINT64_MAX;   // the tool reads no input while it counts
     if (!setupFromFen(fen)) {
         fprintf(stderr, "not a playable position: %s\n", fen);
         return -1;

@@ -35,8 +35,6 @@ int  quitAfterBenchmark;
 
 static bool inputEnded;   // standard input has reached its end
 
-bool ponderOption;
-
 static void dispatchLine();
 static void dispatchDuringBenchmark();
 static void printIdentification();
@@ -56,8 +54,8 @@ void initEngine() {
     done = true;
     usePopcount = cpuHasPopcount();
     resetSearchControl(ControlReset::StartUp);
+    resetOptions();
     hashDate = 1;
-    ponderOption = false;
     resizeHash(DefaultHashMb);
     memset(StateStack, 0, sizeof StateStack);
     initTables();
@@ -76,20 +74,14 @@ void initEngine() {
 void resetEngineForTest() {
     initEngine();
     resetSearchControl(ControlReset::StartUp);
+    resetOptions();
     benchmarkRunning   = 0;
     inputIgnored       = 0;
     inputEnded         = false;
     quitAfterBenchmark = 0;
-    ponderOption       = false;
-    spaceEvaluation    = false;
-    favor              = 0;
     hashDate           = 1;
-    rootBestMove       = 0;
-    rootBestScore      = 0;
-    lastOutputTime     = 0;
     nodes              = 0;
     memset(inputLine, 0, sizeof inputLine);
-    memset(MultiPvList, 0, sizeof MultiPvList);
     memset(PawnHash, 0, sizeof PawnHash);
     pawnEntry = PawnHash;
     resizeHash(MinHashMb);   // newGame clears it, whether it could be resized or not
@@ -99,6 +91,18 @@ void resetEngineForTest() {
     current = StateStack;
     newGame();
     prepareInput();
+}
+
+// Every option at its default. The basic build offers none of halfPly, aspiration and
+// extendedInfo as options; their start-up values are its fixed behaviour.
+void resetOptions() {
+    options.multiPv             = 1;
+    options.halfPly             = false;
+    options.aspiration          = true;
+    options.extendedInfo        = !BasicBuild;
+    options.ponder              = false;
+    evalOptions.favor           = 0;
+    evalOptions.spaceEvaluation = false;
 }
 
 // A new game forgets everything learnt about earlier positions (the transposition table
@@ -133,13 +137,13 @@ void processLine() {
         // prints its answer, and the loop ends the engine once the search has returned.
         // The flag spares that last call a second read, which would wait on a terminal.
         inputEnded = true;
-        if (searching) {
+        if (runState.searching) {
             inputIgnored  = 1;
-            stopRequested = 1;
-            stopCommanded = 1;
+            runState.stopRequested = 1;
+            runState.stopCommanded = 1;
             return;
         }
-        if (resultHeld) printHeldResult();
+        if (runState.resultHeld) printHeldResult();
         endProgram(0);
     }
     lineReadTime = microTicks();
@@ -177,16 +181,16 @@ static void dispatchLine() {
     const char* line = inputLine;
     if (benchmarkRunning) {
         dispatchDuringBenchmark();
-    } else if (!searching && (!strcmp(line, "d") || !strcmp(line, "eval"))) {
+    } else if (!runState.searching && (!strcmp(line, "d") || !strcmp(line, "eval"))) {
         if (line[0] == 'd') printDiagram(); else printEvaluation(true);
     } else if (!strcmp(line, "uci")) {
         printIdentification();
-        if (!searching) newGame();
+        if (!runState.searching) newGame();
     } else if (!strcmp(line, "ucinewgame")) {
         // Each game stands alone: nothing the last one proved may answer for this one, so
         // the principal variations go too, as with "Clear Hash".
-        if (!searching) {
-            stopRequested = 0;
+        if (!runState.searching) {
+            runState.stopRequested = 0;
             newGame();
             clearPvHash();
         }
@@ -194,28 +198,28 @@ static void dispatchLine() {
         printf("readyok\n");
         fflush(stdout);
     } else if (!strncmp(line, "position", 8)) {
-        if (!searching) setPosition();
+        if (!runState.searching) setPosition();
     } else if (!strncmp(line, "go", 2)) {
-        if (!searching) {
+        if (!runState.searching) {
             if (!strncmp(line, "go perft", 8) && (!line[8] || line[8] == ' ')) runPerft(readNumber(line + 8));
             else startSearch();
         }
     } else if (!strncmp(line, "setoption", 9)) {
         scanOptions();
     } else if (!strcmp(line, "stop")) {
-        stopRequested = 1;
-        if (searching) stopCommanded = 1;
-        else if (resultHeld) printHeldResult();
+        runState.stopRequested = 1;
+        if (runState.searching) runState.stopCommanded = 1;
+        else if (runState.resultHeld) printHeldResult();
     } else if (!strcmp(line, "ponderhit")) {
-        if (searching) ponderHit();
+        if (runState.searching) ponderHit();
         else {
-            ponderPending = 0;
-            if (resultHeld && !infiniteSearch) printHeldResult();
+            limits.ponderPending = 0;
+            if (runState.resultHeld && !limits.infiniteSearch) printHeldResult();
         }
     } else if (!strcmp(line, "quit")) {
         quit();
     } else if (!strncmp(line, "bench", 5)) {
-        if (!searching) runBenchmark();
+        if (!runState.searching) runBenchmark();
     }
 }
 
@@ -230,7 +234,7 @@ static void dispatchDuringBenchmark() {
         printf("readyok\n");
         fflush(stdout);
     } else if (!strcmp(line, "stop")) {
-        stopRequested = 1;
+        runState.stopRequested = 1;
     } else if (!strcmp(line, "quit")) {
         inputIgnored       = 1;
         quitAfterBenchmark = 1;
@@ -376,13 +380,13 @@ static void hashOption(const char* value) {
     // up to this one still exercise every resize path.
     if (megabytes > 16) megabytes = 16;
 #endif
-    if (!searching) resizeHash(megabytes);   // a failed allocation keeps the old table
+    if (!runState.searching) resizeHash(megabytes);   // a failed allocation keeps the old table
 }
 static void multiPvOption(const char* value) {
-    multiPv = readNumber(value);
-    stopRequested = 1;
+    options.multiPv        = readNumber(value);
+    runState.stopRequested = 1;
 }
-static void ponderOptionSet(const char* value) { ponderOption = checkValue(value); }
+static void ponderOptionSet(const char* value) { options.ponder = checkValue(value); }
 static void clearHashButton(const char*) {
     clearHash();
     clearPvHash();
@@ -392,19 +396,20 @@ static void clearHashButton(const char*) {
 // The evaluation buttons plant permanent bounds just beyond the mate threshold.
 constexpr int FixedWin = MateBound + 1;
 
-static void aspirationOption(const char* value) { aspiration = checkValue(value); }
-static void extendedInfoOption(const char* value) { extendedInfo = checkValue(value); }
-static void halfPlyOption(const char* value) { halfPly = checkValue(value); }
-static void spaceOption(const char* value) { spaceEvaluation = checkValue(value); }
+static void aspirationOption(const char* value) { options.aspiration = checkValue(value); }
+static void extendedInfoOption(const char* value) { options.extendedInfo = checkValue(value); }
+static void halfPlyOption(const char* value) { options.halfPly = checkValue(value); }
+static void spaceOption(const char* value) { evalOptions.spaceEvaluation = checkValue(value); }
 static void favorOption(const char* value) {
     char c = char(*value | 0x20);
-    favor = c == 'w' ? 1 : c == 'b' ? -1 : 0;
+    evalOptions.favor = c == 'w' ? 1 : c == 'b' ? -1
+                                                : 0;
 }
 // The buttons judge the position the GUI set up. During a search the board stands at some
 // node of the tree, but record 0 still holds the root, so the bounds go there.
 static void plantOnRoot(void (*plant)(int turn)) {
     PositionState* node = current;
-    if (searching) current = StateStack;
+    if (runState.searching) current = StateStack;
     plant(current->turn);
     current = node;
 }
@@ -466,20 +471,20 @@ static void scanOptions() {
 // movetime starts now; without clock words it is then the only time limit. An "infinite"
 // search keeps going without a clock until "stop".
 static void ponderHit() {
-    ponderPending = 0;
-    if (moveTime) startMoveClock();
-    if ((moveTime && !clockGiven) || infiniteSearch) return;
-    untimed = 0;
-    if (softBudgetUsed(iterationTime)) stopRequested = 1;
+    limits.ponderPending = 0;
+    if (limits.moveTime) startMoveClock();
+    if ((limits.moveTime && !limits.clockGiven) || limits.infiniteSearch) return;
+    limits.untimed = 0;
+    if (softBudgetUsed(rootResult.iterationTime)) runState.stopRequested = 1;
 }
 
 // The result a finished search held back, when "stop" or "ponderhit" asks for it. A
 // position command may have replaced the root since; a remembered move that is not legal
 // there is not replayed, and the null move answers instead.
 static void printHeldResult() {
-    resultHeld = 0;
-    Move remembered = rootBestMove;
-    if (remembered && !moveIsLegal(remembered)) rootBestMove = 0;
+    runState.resultHeld = 0;
+    Move remembered     = rootResult.bestMove;
+    if (remembered && !moveIsLegal(remembered)) rootResult.bestMove = 0;
     printBestMove();
-    rootBestMove = remembered;
+    rootResult.bestMove = remembered;
 }

@@ -84,7 +84,7 @@ bool largestChunkFits(const uint8_t* data, size_t size) {
 // The root record's derived fields against a recomputation from the board, and the board's
 // bitboards against its squares.
 void checkIdleEngine() {
-    if (searching || searchReturnArmed || benchmarkRunning || current != StateStack) abort();
+    if (runState.searching || runState.returnArmed || benchmarkRunning || current != StateStack) abort();
     const PositionState& root = StateStack[0];
     static PositionState fresh;
     fresh = root;
@@ -115,7 +115,7 @@ void checkIdleEngine() {
 void endProgram(int) { longjmp(sessionEnd, 1); }
 
 void fuzzPollHook() {
-    if (nodes > searchNodeBudget || ++sessionPolls > SessionPollBudget) stopRequested = 1;
+    if (nodes > searchNodeBudget || ++sessionPolls > SessionPollBudget) runState.stopRequested = 1;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
