@@ -13,6 +13,9 @@
 // maxDepth without a depth limit, completedDepth with no iteration on record.
 constexpr int DepthUnset = 128;
 
+// The most lines the MultiPV option offers (a larger number is taken as it comes).
+constexpr int MaxMultiPv = 64;
+
 // The most root moves a "searchmoves" list keeps.
 constexpr int MaxSearchMoves = 256;
 
@@ -40,7 +43,7 @@ extern GoLimits limits;
 
 // The options the search and the time budget read; the option table (uci/options) owns their
 // names, defaults and ranges and is their only writer. An option the build does not offer
-// keeps the value its fixed behaviour needs (see the root driver).
+// stays zero; the root driver applies the basic build's fixed behaviour.
 struct SearchOptions {
     int  multiPv;        // the MultiPV option: principal variations of an unclocked search
     bool halfPly;        // deepen by one half ply per iteration instead of two

@@ -13,6 +13,7 @@
 #include "search/search.h"
 #include "tests/support/uci_io.h"
 #include "uci/loop.h"
+#include "uci/options.h"
 
 namespace {
 
@@ -107,6 +108,25 @@ TEST_F(LoopTest, CheckOptionsReadTheirValue) {
         EXPECT_EQ(run(c.line), "") << c.line;
         EXPECT_EQ(*c.flag, c.value) << c.line;
     }
+}
+
+// The reset takes every default from the option table; the table keeps its size.
+TEST_F(LoopTest, OptionResetRestoresEveryDefault) {
+    for (const char* line : { "setoption name Ponder value true", "setoption name MultiPV value 7",
+                              "setoption name Aspiration Search value false", "setoption name 1/2 Ply Search value true",
+                              "setoption name Extended Info value false", "setoption name Space Evaluation value true",
+                              "setoption name Favor value Black" })
+        executeLine(line);
+    const uint32_t entries = hashEntries;
+    resetOptions();
+    EXPECT_FALSE(options.ponder);
+    EXPECT_EQ(options.multiPv, 1);
+    EXPECT_TRUE(options.aspiration);
+    EXPECT_FALSE(options.halfPly);
+    EXPECT_TRUE(options.extendedInfo);
+    EXPECT_FALSE(evalOptions.spaceEvaluation);
+    EXPECT_EQ(evalOptions.favor, 0);
+    EXPECT_EQ(hashEntries, entries);
 }
 
 TEST_F(LoopTest, FavorAndMultiPv) {

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include "base/build.h"
 #include "base/platform.h"
 #include "board/attacks.h"
@@ -28,6 +27,7 @@
 #include "uci/bench.h"
 #include "uci/go.h"
 #include "uci/inspect.h"
+#include "uci/options.h"
 #include "uci/poll.h"
 
 char inputLine[InputLineSize];
@@ -40,7 +40,6 @@ static void dispatchDuringBenchmark();
 static void printIdentification();
 static void setPosition();
 static void playRootMove(Move move);
-static void scanOptions();
 static void ponderHit();
 static void printHeldResult();
 
@@ -91,18 +90,6 @@ void resetEngineForTest() {
     current = StateStack;
     newGame();
     prepareInput();
-}
-
-// Every option at its default. The basic build offers none of halfPly, aspiration and
-// extendedInfo as options; their start-up values are its fixed behaviour.
-void resetOptions() {
-    options.multiPv             = 1;
-    options.halfPly             = false;
-    options.aspiration          = true;
-    options.extendedInfo        = !BasicBuild;
-    options.ponder              = false;
-    evalOptions.favor           = 0;
-    evalOptions.spaceEvaluation = false;
 }
 
 // A new game forgets everything learnt about earlier positions (the transposition table
@@ -205,7 +192,7 @@ static void dispatchLine() {
             else startSearch();
         }
     } else if (!strncmp(line, "setoption", 9)) {
-        scanOptions();
+        scanOptions(inputLine);
     } else if (!strcmp(line, "stop")) {
         runState.stopRequested = 1;
         if (runState.searching) runState.stopCommanded = 1;
@@ -249,20 +236,7 @@ void quit() {
 static void printIdentification() {
     printf("id name %s\n", EngineName);
     printf("id author Dravelmonton\n");
-    printf("option name Hash type spin min 4 max 1024 default 64\n");
-    printf("option name Ponder type check default false\n");
-    printf("option name MultiPV type spin min 1 max 64 default 1\n");
-    printf("option name Clear Hash type button\n");
-#if !defined(VESK_BASIC)
-    printf("option name Aspiration Search type check default true\n");
-    printf("option name 1/2 Ply Search type check default false\n");
-    printf("option name Extended Info type check default true\n");
-    printf("option name Space Evaluation type check default false\n");
-    printf("option name Favor type combo default None var White var None var Black\n");
-    printf("option name +- Evaluation type button\n");
-    printf("option name = Evaluation type button\n");
-    printf("option name -+ Evaluation type button\n");
-#endif
+    printOptions();
     printf("uciok\n");
 }
 
@@ -353,117 +327,6 @@ bool moveKeepsKingSafe(Move move) {
     unmakeMove(move);
     nodes = counted;
     return legal;
-}
-
-// Option scan. Every word after "setoption" is tested against the keys in order by its
-// leading characters, so an option acts wherever its key word stands. An option's key is
-// the first word of its name, and its value is read at the distance it has in
-// "setoption name <Name> value <value>" from the key word; a button has no value.
-struct OptionKey {
-    const char* name;     // as "uci" lists it
-    bool        button;
-    void      (*action)(const char* value);
-};
-
-static size_t keyLength(const OptionKey& option) { return strcspn(option.name, " "); }
-static long   valueDistance(const OptionKey& option) {
-    return option.button ? 0 : long(strlen(option.name) + strlen(" value "));
-}
-
-// Values compare without regard to case, as option names do.
-static bool checkValue(const char* value) { return (*value | 0x20) == 't'; }
-
-static void hashOption(const char* value) {
-    int megabytes = readNumber(value);
-#if defined(VESK_FUZZ)
-    // Clearing a gigabyte table at every new game would slow the fuzzer to a crawl; sizes
-    // up to this one still exercise every resize path.
-    if (megabytes > 16) megabytes = 16;
-#endif
-    if (!runState.searching) resizeHash(megabytes);   // a failed allocation keeps the old table
-}
-static void multiPvOption(const char* value) {
-    options.multiPv        = readNumber(value);
-    runState.stopRequested = 1;
-}
-static void ponderOptionSet(const char* value) { options.ponder = checkValue(value); }
-static void clearHashButton(const char*) {
-    clearHash();
-    clearPvHash();
-}
-
-#if !defined(VESK_BASIC)
-// The evaluation buttons plant permanent bounds just beyond the mate threshold.
-constexpr int FixedWin = MateBound + 1;
-
-static void aspirationOption(const char* value) { options.aspiration = checkValue(value); }
-static void extendedInfoOption(const char* value) { options.extendedInfo = checkValue(value); }
-static void halfPlyOption(const char* value) { options.halfPly = checkValue(value); }
-static void spaceOption(const char* value) { evalOptions.spaceEvaluation = checkValue(value); }
-static void favorOption(const char* value) {
-    char c = char(*value | 0x20);
-    evalOptions.favor = c == 'w' ? 1 : c == 'b' ? -1
-                                                : 0;
-}
-// The buttons judge the position the GUI set up. During a search the board stands at some
-// node of the tree, but record 0 still holds the root, so the bounds go there.
-static void plantOnRoot(void (*plant)(int turn)) {
-    PositionState* node = current;
-    if (runState.searching) current = StateStack;
-    plant(current->turn);
-    current = node;
-}
-static void whiteWinsButton(const char*) {
-    plantOnRoot([](int turn) { if (turn == White) fixLower(FixedWin); else fixUpper(-FixedWin); });
-}
-static void drawButton(const char*) {
-    plantOnRoot([](int) {
-        fixLower(0);
-        fixUpper(0);
-        storePv(0, 0, FixedDepth);
-    });
-}
-static void blackWinsButton(const char*) {
-    plantOnRoot([](int turn) { if (turn == White) fixUpper(-FixedWin); else fixLower(FixedWin); });
-}
-#endif
-
-static const OptionKey OptionKeys[] = {
-    // clang-format off
-    {"Hash",              false, hashOption},
-    {"MultiPV",           false, multiPvOption},
-    {"Ponder",            false, ponderOptionSet},
-    {"Clear Hash",        true,  clearHashButton},
-#if !defined(VESK_BASIC)
-    {"Aspiration Search", false, aspirationOption},
-    {"Extended Info",     false, extendedInfoOption},
-    {"1/2 Ply Search",    false, halfPlyOption},
-    {"+- Evaluation",     true,  whiteWinsButton},
-    {"= Evaluation",      true,  drawButton},
-    {"-+ Evaluation",     true,  blackWinsButton},
-    {"Favor",             false, favorOption},
-    {"Space Evaluation",  false, spaceOption},
-    // clang-format on
-#endif
-};
-
-static const OptionKey* findOption(const char* word) {
-    for (const OptionKey& option : OptionKeys)
-        if (!strncasecmp(word, option.name, keyLength(option))) return &option;
-    return nullptr;
-}
-
-static void scanOptions() {
-    const char* end = inputLine + strlen(inputLine);
-    for (const char* word = nextWord(inputLine); *word; word = nextWord(word)) {
-        const OptionKey* option = findOption(word);
-        if (!option) continue;
-        // A value position past the end of the line reads as empty.
-        const long distance = valueDistance(*option);
-        option->action(distance <= end - word ? word + distance : end);
-        // "Clear Hash" names a button: its second word must not resize the table.
-        if (option->action == clearHashButton && !strncasecmp(nextWord(word), "Hash", 4)) word = nextWord(word);
-    }
 }
 
 // "ponderhit": the clock limits the search from now on, and the soft budget is tested once

@@ -12,7 +12,6 @@ void        resetEngineForTest();            // back to the state start-up leave
 extern int  quitAfterBenchmark;              // "quit" or the end of input came during the benchmark or perft
 void        quit();                          // release the table and end the program (status 0)
 void        normalizeLine(char* line);       // tabs to spaces, runs to one space, no blank at either end
-void        resetOptions();                  // every option at its default
 void        newGame();                       // clear the hash and history, start position, idle search state
 void        processLine();                   // read one line (blocking) and execute it; ends the process at end of input
 void        executeLine(const char* line);   // execute one command line as if it had been read
