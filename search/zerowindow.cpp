@@ -5,7 +5,7 @@
 #include "board/makemove.h"
 #include "board/movecheck.h"
 #include "board/movegen.h"
-#include "search/attackmaps.h"
+#include "board/attackmaps.h"
 #include "search/control.h"
 #include "search/evasions.h"
 #include "search/picker.h"

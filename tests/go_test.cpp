@@ -7,6 +7,7 @@
 #include "search/control.h"
 #include "uci/go.h"
 #include "uci/loop.h"
+#include "uci/session.h"
 
 namespace {
 

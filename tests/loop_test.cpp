@@ -13,6 +13,8 @@
 #include "search/search.h"
 #include "tests/support/uci_io.h"
 #include "uci/loop.h"
+#include "uci/session.h"
+#include "uci/words.h"
 #include "uci/options.h"
 
 namespace {

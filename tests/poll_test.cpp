@@ -13,6 +13,7 @@
 #include "uci/bench.h"
 #include "uci/go.h"
 #include "uci/loop.h"
+#include "uci/session.h"
 #include "uci/poll.h"
 
 namespace {

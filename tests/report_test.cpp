@@ -14,7 +14,7 @@
 #include "search/hash.h"
 #include "search/report.h"
 #include "search/root.h"
-#include "uci/loop.h"
+#include "uci/session.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
-#include "search/attackmaps.h"
+#include "board/attackmaps.h"
 #include "search/control.h"
 #include "uci/inspect.h"
-#include "uci/loop.h"
+#include "uci/session.h"
 
 // Reads "DEPTH FEN..." and sets the position up; the FEN is the remaining words joined by spaces.
 // Prints the reason and returns -1 when the arguments do not make a position.

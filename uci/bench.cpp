@@ -14,6 +14,7 @@
 #include "search/pvsearch.h"
 #include "search/search.h"
 #include "uci/loop.h"
+#include "uci/session.h"
 
 static const char* const BenchPositions[10] = {
     "2b1rrk1/2q1n1bp/3p2p1/1pnPpp2/p1p1P2N/P1P1BN1P/1PB1QPP1/3RR1K1 w - f6 0 21",

@@ -6,11 +6,13 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
-#include "search/attackmaps.h"
+#include "board/attackmaps.h"
 #include "search/control.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "uci/loop.h"
+#include "uci/words.h"
+#include "board/movecheck.h"
 #include "uci/poll.h"
 
 uint64_t lineReadTime;

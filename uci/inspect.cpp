@@ -13,10 +13,11 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
-#include "search/attackmaps.h"
+#include "board/attackmaps.h"
 #include "search/control.h"
 #include "uci/bench.h"
 #include "uci/loop.h"
+#include "uci/session.h"
 
 void printDiagram() {
     static const char Letters[] = "  PpNnBbBbRrQqKk";

@@ -1,34 +1,23 @@
-// uci/loop.cpp: start-up, the command table, the position command and the option scan
+// uci/loop.cpp: the command loop: reading a line, the command table, the identification,
+// ponderhit and the held result
 #include "uci/loop.h"
-#include <cassert>
-#include <climits>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include "base/build.h"
 #include "base/platform.h"
-#include "board/attacks.h"
-#include "board/makemove.h"
-#include "board/movegen.h"
+#include "board/movecheck.h"
 #include "board/position.h"
-#include "board/setup.h"
-#include "eval/evaluate.h"
-#include "eval/material.h"
-#include "eval/pawns.h"
-#include "eval/tables.h"
-#include "search/attackmaps.h"
 #include "search/control.h"
 #include "search/hash.h"
-#include "search/picker.h"
 #include "search/report.h"
-#include "search/root.h"
-#include "search/search.h"
 #include "uci/bench.h"
 #include "uci/go.h"
 #include "uci/inspect.h"
 #include "uci/options.h"
 #include "uci/poll.h"
+#include "uci/position.h"
+#include "uci/session.h"
+#include "uci/words.h"
 
 char inputLine[InputLineSize];
 int  quitAfterBenchmark;
@@ -38,78 +27,14 @@ static bool inputEnded;   // standard input has reached its end
 static void dispatchLine();
 static void dispatchDuringBenchmark();
 static void printIdentification();
-static void setPosition();
-static void playRootMove(Move move);
 static void ponderHit();
 static void printHeldResult();
 
-// Start-up: every module's set-up, in the order they depend on each other. The processor
-// query picks the evaluation build; the geometry tables come before everything that reads
-// them; the new game sets up the start position, which needs the keys, the piece-square
-// values and the hash table. Each step runs once per process.
-void initEngine() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    usePopcount = cpuHasPopcount();
-    resetSearchControl(ControlReset::StartUp);
-    resetOptions();
-    hashDate = 1;
-    resizeHash(DefaultHashMb);
-    memset(StateStack, 0, sizeof StateStack);
-    initTables();
-    initEvalTables();
-    initFenCodes();
-    initKeys();
-    initMaterialTable();
-    newGame();
-}
-
-// Everything a session can change goes back to its start-up value; the constant tables
-// are filled once and kept. The table shrinks to the smallest size, which keeps the reset
-// cheap for a fuzzer that runs thousands of sessions, and only a resize or a clear can
-// change what a search sees. Output and input are left as the harness set them up, apart
-// from what the input layer still holds of the last session.
-void resetEngineForTest() {
-    initEngine();
-    resetSearchControl(ControlReset::StartUp);
-    resetOptions();
-    benchmarkRunning   = 0;
-    inputIgnored       = 0;
+// What the loop keeps of a session: the line being executed and how the input ended.
+void resetCommandLoop() {
+    memset(inputLine, 0, sizeof inputLine);
     inputEnded         = false;
     quitAfterBenchmark = 0;
-    hashDate           = 1;
-    nodes              = 0;
-    memset(inputLine, 0, sizeof inputLine);
-    memset(PawnHash, 0, sizeof PawnHash);
-    pawnEntry = PawnHash;
-    resizeHash(MinHashMb);   // newGame clears it, whether it could be resized or not
-    clearPvHash();
-    memset(StateStack, 0, sizeof StateStack);
-    memset(KeyHistory, 0, sizeof KeyHistory);
-    current = StateStack;
-    newGame();
-    prepareInput();
-}
-
-// A new game forgets everything learnt about earlier positions (the transposition table
-// and the history cells), returns to the start position and leaves the search idle.
-void newGame() {
-    clearHash();
-    resetHistory();
-    setupFromFen(StartFen);
-    resetSearchControl(ControlReset::NewGame);
-}
-
-void startEngine() {
-    initEngine();
-    setvbuf(stdout, nullptr, _IONBF, 0);
-    fflush(nullptr);
-    // A GUI that closes our output must not kill us with a signal: writes then fail quietly
-    // and the engine ends at the end of its input.
-    signal(SIGPIPE, SIG_IGN);
-    prepareInput();
-    printf("%s\n\n", EngineName);
 }
 
 void processLine() {
@@ -149,19 +74,6 @@ void executeLine(const char* line) {
     dispatchLine();
 }
 
-// UCI allows any run of spaces and tabs between tokens and around a line: a tab reads as a
-// space, a run as one space, and nothing is left at either end.
-void normalizeLine(char* line) {
-    char* out = line;
-    for (const char* in = line; *in; in++) {
-        char c = *in == '\t' ? ' ' : *in;
-        if (c == ' ' && (out == line || out[-1] == ' ')) continue;
-        *out++ = c;
-    }
-    if (out > line && out[-1] == ' ') out--;
-    *out = 0;
-}
-
 // Commands are recognised by fixed leading characters, in this order; "position", "go",
 // "setoption" and "bench" only by their first letters, the others as the whole line.
 static void dispatchLine() {
@@ -185,7 +97,7 @@ static void dispatchLine() {
         printf("readyok\n");
         fflush(stdout);
     } else if (!strncmp(line, "position", 8)) {
-        if (!runState.searching) setPosition();
+        if (!runState.searching) setPosition(inputLine);
     } else if (!strncmp(line, "go", 2)) {
         if (!runState.searching) {
             if (!strncmp(line, "go perft", 8) && (!line[8] || line[8] == ' ')) runPerft(readNumber(line + 8));
@@ -228,105 +140,11 @@ static void dispatchDuringBenchmark() {
     }
 }
 
-void quit() {
-    releaseHash();
-    endProgram(0);
-}
-
 static void printIdentification() {
     printf("id name %s\n", EngineName);
     printf("id author Dravelmonton\n");
     printOptions();
     printf("uciok\n");
-}
-
-const char* nextWord(const char* word) {
-    while (*word && *word != ' ') word++;
-    while (*word == ' ') word++;
-    return word;
-}
-
-int readNumber(const char* text) {
-    while (*text == ' ' || *text == '\t') text++;
-    bool negative = *text == '-';
-    if (*text == '-' || *text == '+') text++;
-    long long value = 0;
-    for (; *text >= '0' && *text <= '9'; text++) {
-        value = value * 10 + (*text - '0');
-        if (value > INT_MAX) value = INT_MAX + 1LL;   // saturate; no wider value is ever needed
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) value = INT_MAX;
-    return int(value);
-}
-
-// "position [startpos | fen FEN] [moves M1 M2 ...]". A FEN that set-up refuses leaves the
-// previous position in place and the command is dropped. Moves are played only while each
-// one is legal in the position reached; the first word that is not ends the list.
-static void setPosition() {
-    const char* fen   = strstr(inputLine, "fen ");
-    const char* moves = strstr(inputLine, "moves ");
-    // A line that ends in "fen" names an empty FEN (the blank after it was trimmed away).
-    size_t lineLength = strlen(inputLine);
-    if (!fen && lineLength >= 4 && !strcmp(inputLine + lineLength - 4, " fen")) fen = inputLine + lineLength - 4;
-    if (!setupFromFen(fen ? fen + 4 : StartFen)) return;
-    if (!moves) return;
-    for (const char* word = moves + 6;;) {
-        while (*word == ' ') word++;
-        if (!*word) break;
-        int length = 0;
-        while (word[length] && word[length] != ' ') length++;
-        if (length < 4 || length > 5) break;
-        char text[6];
-        memcpy(text, word, length);
-        text[length] = 0;
-        Move move = parseMove(text);
-        if (length == 5 && !isPromotion(move)) break;   // a fifth letter must name the new piece
-        if (!moveIsLegal(move)) break;
-        playRootMove(move);
-        word += length;
-    }
-}
-
-// The new position becomes record 0; gamePly keeps counting so that KeyHistory holds the
-// whole line for repetition detection. Before KeyHistory could run out of room for a
-// search path, only the keys that the fifty-move count still covers are kept.
-static void playRootMove(Move move) {
-    makeMove(move);
-    memcpy(&StateStack[0], current, sizeof(PositionState));
-    current = StateStack;
-    if (current->turn == White && rootMoveNumber < MaxMoveNumber) rootMoveNumber++;
-    if (current->fifty > RootFiftyCap) current->fifty = RootFiftyCap;
-    if (gamePly >= KeyHistorySize - MaxPly) {
-        int keep = current->fifty;
-        assert(keep <= gamePly);
-        memmove(KeyHistory, KeyHistory + gamePly - keep, (keep + 1) * sizeof KeyHistory[0]);
-        gamePly = keep;
-    }
-}
-
-// Legal means: one of the moves the generators offer here (a queen promotion standing for
-// all four promotion pieces), and the mover's king is not attacked after it.
-bool moveIsLegal(Move move) {
-    if (!move) return false;
-    refreshAttackMaps();
-    ScoredMove list[512];   // room for every pseudo-legal move of sixteen pieces
-    generateAllMoves(list);
-    Move wanted = isPromotion(move) ? Move((move & ~MoveFlags) | MovePromoQueen) : move;
-    bool offered = false;
-    for (const ScoredMove* entry = list; *entry && !offered; entry++)
-        offered = Move(*entry) == wanted;
-    return offered && moveKeepsKingSafe(move);
-}
-
-bool moveKeepsKingSafe(Move move) {
-    int us = current->turn;
-    uint64_t counted = nodes;
-    makeMove(move);
-    bool legal = !squareAttacked(kingSquare(us), us ^ 1);
-    unmakeMove(move);
-    nodes = counted;
-    return legal;
 }
 
 // "ponderhit": the clock limits the search from now on, and the soft budget is tested once

@@ -8,7 +8,7 @@
 #include "search/control.h"
 #include "search/hash.h"
 #include "search/search.h"
-#include "uci/loop.h"
+#include "uci/words.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "tests/support/eval_positions.h"
-#include "uci/loop.h"
+#include "uci/session.h"
 
 namespace {
 

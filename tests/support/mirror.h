@@ -9,7 +9,7 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
-#include "search/attackmaps.h"
+#include "board/attackmaps.h"
 #include "tests/support/eval_positions.h"
 
 namespace support {

@@ -10,7 +10,7 @@
 #include "search/control.h"
 #include "search/hash.h"
 #include "search/search.h"
-#include "uci/loop.h"
+#include "uci/session.h"
 
 namespace support {
 
