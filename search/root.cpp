@@ -248,7 +248,7 @@ int searchRoot(int alpha, int beta, int depth) {
         Move move = Move(entry);
         entry = move;
         announceMove(move, n);
-        int childDepth = depth - 2 + pvExtension(move);
+        int childDepth = depth - PlyUnit + pvExtension(move);
         makeMove(move);
         int score;
         if (n == 1) {
@@ -319,7 +319,7 @@ int searchRootMulti(int depth) {
         Move move                 = Move(rootResult.multiPvList[i]);
         rootResult.multiPvList[i] = move;
         announceMove(move, i + 1);
-        int childDepth = depth - 2 + pvExtension(move);
+        int childDepth = depth - PlyUnit + pvExtension(move);
         makeMove(move);
         int score = -searchPv(-MateScore, MateScore, childDepth);
         unmakeMove(move);
@@ -333,7 +333,7 @@ int searchRootMulti(int depth) {
         Move move                 = Move(rootResult.multiPvList[i]);
         rootResult.multiPvList[i] = move;
         announceMove(move, i + 1);
-        int childDepth = depth - 2 + pvExtension(move);
+        int childDepth = depth - PlyUnit + pvExtension(move);
         makeMove(move);
         int score = -searchZw(-theta, childDepth, ChildFlags);
         if (score > theta) score = -searchPv(-MateScore, -theta, childDepth);
