@@ -1,4 +1,4 @@
-// uci/main.cpp: program entry; the start-up order lives in uci/loop
+// uci/main.cpp: program entry; the start-up order lives in uci/session
 #include "uci/loop.h"
 #include "uci/session.h"
 
