@@ -159,7 +159,7 @@ windows-zip: windows
 	rm -rf $(WINBUILD)/zip $(WINDOWS_ZIP)
 	mkdir -p $(WINBUILD)/zip/vesk-$(VERSION)
 	cp $(WINBUILD)/vesk.exe $(WINBUILD)/vesk-32.exe $(WINBUILD)/vesk-32-basic.exe $(WINBUILD)/zip/vesk-$(VERSION)/
-	for f in README.md LICENSE CHANGELOG.md; do sed 's/$$/\r/' $$f > $(WINBUILD)/zip/vesk-$(VERSION)/$$f.txt; done
+	for f in README.md LICENSE CHANGELOG.md; do sed "s/$$/\r/" $$f > $(WINBUILD)/zip/vesk-$(VERSION)/$${f%.md}.txt; done
 	cd $(WINBUILD)/zip && zip -q -r -X ../vesk-$(VERSION)-windows.zip vesk-$(VERSION)
 	@ls $(WINDOWS_ZIP)
 
@@ -172,7 +172,7 @@ arm64:
 
 # The cross builds under Wine and qemu (part of make test); each is skipped, with a word on
 # what is missing, where its compiler or emulator is not installed.
-WINDOWS_TOOLS := x86_64-w64-mingw32-g++ i686-w64-mingw32-g++ wine zip
+WINDOWS_TOOLS := x86_64-w64-mingw32-g++ i686-w64-mingw32-g++ wine zip unzip
 ARM64_TOOLS   := aarch64-linux-gnu-g++ qemu-aarch64
 missing_tools  = $(strip $(foreach tool,$(1),$(if $(shell command -v $(tool) 2>/dev/null),,$(tool))))
 

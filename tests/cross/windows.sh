@@ -35,6 +35,15 @@ for f in vesk.exe vesk-32.exe vesk-32-basic.exe; do
     fail "$f imports $imports"
 done
 
+zip=$win/vesk-1.1-windows.zip
+if [ -f "$zip" ]; then
+  listed=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
+  want="vesk-1.1/ vesk-1.1/CHANGELOG.txt vesk-1.1/LICENSE.txt vesk-1.1/README.txt vesk-1.1/vesk-32-basic.exe vesk-1.1/vesk-32.exe vesk-1.1/vesk.exe "
+  [ "$listed" = "$want" ] && unzip -p "$zip" vesk-1.1/vesk.exe | cmp -s - "$win/vesk.exe" &&
+    pass "the release archive holds the three programs and the three texts" ||
+    fail "the release archive holds: $listed"
+fi
+
 declare -A build=([vesk.exe]=full64 [vesk-32.exe]=full32 [vesk-32-basic.exe]=basic)
 declare -A twin=([vesk.exe]=vesk [vesk-32.exe]=vesk-32 [vesk-32-basic.exe]=vesk-32-basic)
 for f in vesk.exe vesk-32.exe vesk-32-basic.exe; do
