@@ -3,12 +3,13 @@
 #pragma once
 #include <cstdint>
 
-extern bool inputIsConsole;   // standard input is an interactive terminal
+extern bool inputIsConsole;   // standard input is an interactive terminal or console
 
 bool     cpuHasPopcount();   // processor feature flag (CPUID leaf 1, ECX bit 23)
 uint32_t tickCount();        // monotonic milliseconds, wrapping at 2^32
 uint64_t microTicks();       // the same clock in microseconds, for limits finer than a tick
 void     prepareInput();     // tell a terminal from a pipe or file; forget anything buffered
+void     prepareOutput();    // a reader that goes away makes writes fail, never ends the process
 bool     inputPending();     // a read would not block: bytes buffered or waiting, end of input, or an error
 int      readLine(char* line, int size);   // next line without its line feed (and a CR before it),
                                            // cut to size - 1 bytes; -1 at end of input (a last

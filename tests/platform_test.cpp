@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include "base/platform.h"
+#include "tests/support/processor.h"
 
 namespace {
 
@@ -119,8 +120,7 @@ TEST(ClockTest, TickCountIsMonotonicMilliseconds) {
 }
 
 TEST(ProcessorTest, PopcountFlagMatchesTheCompilersView) {
-    __builtin_cpu_init();
-    EXPECT_EQ(cpuHasPopcount(), bool(__builtin_cpu_supports("popcnt")));
+    EXPECT_EQ(cpuHasPopcount(), support::processorHasPopcount());
 }
 
 }  // namespace

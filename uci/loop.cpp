@@ -2,7 +2,6 @@
 #include "uci/loop.h"
 #include <cassert>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,9 +113,7 @@ void startEngine() {
     initEngine();
     setvbuf(stdout, nullptr, _IONBF, 0);
     fflush(nullptr);
-    // A GUI that closes our output must not kill us with a signal: writes then fail quietly
-    // and the engine ends at the end of its input.
-    signal(SIGPIPE, SIG_IGN);
+    prepareOutput();
     prepareInput();
     printf("%s\n\n", EngineName);
 }
