@@ -8,6 +8,7 @@
 #include <cstring>
 #include <strings.h>
 #include "base/build.h"
+#include "base/memory.h"
 #include "base/platform.h"
 #include "board/attacks.h"
 #include "board/makemove.h"
@@ -56,6 +57,10 @@ void initEngine() {
     resetSearchControl(ControlReset::StartUp);
     hashDate = 1;
     ponderOption = false;
+    // The two fixed hash tables are read at random like the transposition table; they must
+    // be given large pages before their first write.
+    adviseLargePages(PawnHash, sizeof PawnHash);
+    adviseLargePages(PvHash, sizeof PvHash);
     resizeHash(DefaultHashMb);
     memset(StateStack, 0, sizeof StateStack);
     initTables();
