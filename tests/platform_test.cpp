@@ -118,9 +118,10 @@ TEST(ClockTest, TickCountIsMonotonicMilliseconds) {
     EXPECT_LT(passed, 2000u);
 }
 
-TEST(ProcessorTest, PopcountFlagMatchesTheCompilersView) {
+TEST(ProcessorTest, FeatureFlagsMatchTheCompilersView) {
     __builtin_cpu_init();
     EXPECT_EQ(cpuHasPopcount(), bool(__builtin_cpu_supports("popcnt")));
+    EXPECT_EQ(cpuHasPrefetch(), bool(__builtin_cpu_supports("sse")));
 }
 
 }  // namespace
