@@ -25,7 +25,7 @@ WITH_CXX ?=
 # distributed testing workers.
 EXE ?=
 
-.PHONY: all run test deps deps-build configure debug pgo sanitize fuzz bench install uninstall deb test-dist format clean help
+.PHONY: all run test deps deps-build configure debug pgo sanitize fuzz bench speedtest install uninstall deb test-dist format clean help
 .PHONY: windows windows-zip arm64 test-windows test-arm64
 
 all: configure
@@ -90,6 +90,12 @@ fuzz:
 
 bench: all
 	./scripts/bench ./$(BUILD)/bin/vesk $(DEPTH)
+
+# make speedtest BASE=<revision>: nodes per second of the three engines against BASE's, at
+# identical trees (bench 10 alternately, PAIRS pairs, default 7; DEPTH=N another depth).
+speedtest: all
+	@[ -n '$(BASE)' ] || { echo "make speedtest: name the revision to compare with, BASE=<revision>"; exit 2; }
+	./scripts/speedtest -b $(BUILD)/bin $(if $(PAIRS),-p $(PAIRS)) $(if $(DEPTH),-d $(DEPTH)) $(BASE)
 
 # The three engines built with a profile of their own bench at PGO_DEPTH: instrumented
 # first, trained, then rebuilt in the same folder from the profile. The result must keep
@@ -215,6 +221,7 @@ help:
 	@echo "make sanitize       build and test the 64-bit build under ASan and UBSan"
 	@echo "make fuzz           fuzz the command loop for FUZZ_SECONDS (default 600) under ASan and UBSan"
 	@echo "make bench          print the bench signature (DEPTH=N searches another depth)"
+	@echo "make speedtest BASE=<rev>  nodes per second of the engines against those of revision <rev>"
 	@echo "make deps           install the Debian packages for building and testing"
 	@echo "make deps-build     install the Debian packages for building only"
 	@echo "make configure      configure $(BUILD)/ without building"

@@ -1,12 +1,9 @@
-// base/platform.cpp: what every system shares: the processor queries, the way out and the
-// line reader over the system's own read
+// base/platform.cpp: what every system shares: the way out and the line reader over the
+// system's own read
 #include "base/platform.h"
 #include <cstdlib>
 #include <cstring>
 #include "base/rawinput.h"
-#if defined(__i386__) || defined(__x86_64__)
-#include <cpuid.h>
-#endif
 
 bool inputIsConsole;
 
@@ -18,18 +15,6 @@ static int  bufferStart, bufferEnd;
 static bool refillInput();
 
 // Every aarch64 processor has a vector population count, so only x86 needs to ask.
-bool cpuHasPopcount() {
-#if defined(__i386__) || defined(__x86_64__)
-    unsigned eax, ebx, ecx, edx;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
-    return (ecx >> 23) & 1;
-#elif defined(__aarch64__)
-    return true;
-#else
-    return false;
-#endif
-}
-
 #if !defined(VESK_FUZZ)
 void endProgram(int status) { exit(status); }
 #endif

@@ -119,8 +119,9 @@ TEST(ClockTest, TickCountIsMonotonicMilliseconds) {
     EXPECT_LT(passed, 2000u);
 }
 
-TEST(ProcessorTest, PopcountFlagMatchesTheCompilersView) {
+TEST(ProcessorTest, FeatureFlagsMatchTheCompilersView) {
     EXPECT_EQ(cpuHasPopcount(), support::processorHasPopcount());
+    EXPECT_EQ(cpuHasPrefetch(), support::processorHasPrefetch());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <strings.h>
 #include "base/build.h"
+#include "base/memory.h"
 #include "base/platform.h"
 #include "board/attacks.h"
 #include "board/makemove.h"
@@ -46,17 +47,24 @@ static void ponderHit();
 static void printHeldResult();
 
 // Start-up: every module's set-up, in the order they depend on each other. The processor
-// query picks the evaluation build; the geometry tables come before everything that reads
-// them; the new game sets up the start position, which needs the keys, the piece-square
-// values and the hash table. Each step runs once per process.
+// queries pick the evaluation build and (32-bit) the prefetch; the geometry tables come
+// before everything that reads them; the new game sets up the start position, which needs
+// the keys, the piece-square values and the hash table. Each step runs once per process.
 void initEngine() {
     static bool done = false;
     if (done) return;
     done = true;
     usePopcount = cpuHasPopcount();
+#if defined(__i386__) && !defined(__SSE__)
+    usePrefetch = cpuHasPrefetch();
+#endif
     resetSearchControl(ControlReset::StartUp);
     hashDate = 1;
     ponderOption = false;
+    // The two fixed hash tables are read at random like the transposition table; they must
+    // be given large pages before their first write.
+    adviseLargePages(PawnHash, sizeof PawnHash);
+    adviseLargePages(PvHash, sizeof PvHash);
     resizeHash(DefaultHashMb);
     memset(StateStack, 0, sizeof StateStack);
     initTables();
