@@ -25,7 +25,8 @@ WITH_CXX ?=
 # distributed testing workers.
 EXE ?=
 
-.PHONY: all run test deps deps-build configure debug pgo sanitize fuzz bench install uninstall deb test-dist format clean help
+.PHONY: all run test deps deps-build configure debug pgo sanitize fuzz bench speedtest install uninstall deb test-dist format clean help
+.PHONY: windows windows-zip arm64 test-windows test-arm64
 
 all: configure
 ifeq ($(EXE),)
@@ -50,7 +51,7 @@ run: configure
 
 # What building needs, then what the tests add.
 deps:
-	./scripts/install-deps build test
+	./scripts/install-deps build test windows arm64
 
 deps-build:
 	@./scripts/install-deps build
@@ -62,6 +63,7 @@ test: deps
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-dist
+	$(MAKE) test-windows test-arm64
 	$(MAKE) sanitize
 
 # make EXE=, make install and uninstall into a temporary root, and make deb, each checked
@@ -88,6 +90,12 @@ fuzz:
 
 bench: all
 	./scripts/bench ./$(BUILD)/bin/vesk $(DEPTH)
+
+# make speedtest BASE=<revision>: nodes per second of the three engines against BASE's, at
+# identical trees (bench 10 alternately, PAIRS pairs, default 7; DEPTH=N another depth).
+speedtest: all
+	@[ -n '$(BASE)' ] || { echo "make speedtest: name the revision to compare with, BASE=<revision>"; exit 2; }
+	./scripts/speedtest -b $(BUILD)/bin $(if $(PAIRS),-p $(PAIRS)) $(if $(DEPTH),-d $(DEPTH)) $(BASE)
 
 # The three engines built with a profile of their own bench at PGO_DEPTH: instrumented
 # first, trained, then rebuilt in the same folder from the profile. The result must keep
@@ -130,6 +138,66 @@ deb:
 	cd $(DEBBUILD) && cpack -G DEB >/dev/null
 	@ls $(DEBBUILD)/*.deb
 
+# ---------------------------------------------------------------------------------------
+# Other systems, cross-compiled here: Windows with MinGW-w64, Linux on ARM with Debian's
+# aarch64 compiler. Each compiler gets a CMake tree of its own (a toolchain file in
+# cmake/toolchains/); the programs are statically linked.
+WINBUILD   ?= build-windows
+ARMBUILD   ?= build-arm64
+VERSION    := 1.1
+WINDOWS_ZIP = $(WINBUILD)/vesk-$(VERSION)-windows.zip
+
+# build-windows/vesk.exe (64-bit), vesk-32.exe and vesk-32-basic.exe (32-bit); the 64-bit
+# tree also holds the relay that the Wine tests put between a Linux pipe and an engine.
+windows:
+	@./scripts/install-deps windows
+	cmake -S . -B $(WINBUILD)/x86_64 -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32.cmake >/dev/null
+	cmake -S . -B $(WINBUILD)/i686 -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-w64-mingw32.cmake >/dev/null
+	cmake --build $(WINBUILD)/x86_64 -j $(JOBS)
+	cmake --build $(WINBUILD)/i686 -j $(JOBS)
+	cp $(WINBUILD)/x86_64/bin/vesk.exe $(WINBUILD)/i686/bin/vesk-32.exe $(WINBUILD)/i686/bin/vesk-32-basic.exe $(WINBUILD)/
+
+# The release archive: the three programs with the README, the licence and the changelog,
+# with Windows line ends on the text files.
+windows-zip: windows
+	rm -rf $(WINBUILD)/zip $(WINDOWS_ZIP)
+	mkdir -p $(WINBUILD)/zip/vesk-$(VERSION)
+	cp $(WINBUILD)/vesk.exe $(WINBUILD)/vesk-32.exe $(WINBUILD)/vesk-32-basic.exe $(WINBUILD)/zip/vesk-$(VERSION)/
+	for f in README.md LICENSE CHANGELOG.md; do sed "s/$$/\r/" $$f > $(WINBUILD)/zip/vesk-$(VERSION)/$${f%.md}.txt; done
+	cd $(WINBUILD)/zip && zip -q -r -X ../vesk-$(VERSION)-windows.zip vesk-$(VERSION)
+	@ls $(WINDOWS_ZIP)
+
+# build-arm64/bin/vesk for 64-bit ARM Linux. On an ARM board itself, plain `make` builds it.
+arm64:
+	@./scripts/install-deps arm64
+	cmake -S . -B $(ARMBUILD) -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake >/dev/null
+	cmake --build $(ARMBUILD) -j $(JOBS)
+
+# The cross builds under Wine and qemu (part of make test); each is skipped, with a word on
+# what is missing, where its compiler or emulator is not installed.
+WINDOWS_TOOLS := x86_64-w64-mingw32-g++ i686-w64-mingw32-g++ wine zip unzip
+ARM64_TOOLS   := aarch64-linux-gnu-g++ qemu-aarch64
+missing_tools  = $(strip $(foreach tool,$(1),$(if $(shell command -v $(tool) 2>/dev/null),,$(tool))))
+
+test-windows:
+ifeq ($(call missing_tools,$(WINDOWS_TOOLS)),)
+	$(MAKE) windows-zip
+	bash tests/cross/windows.sh $(WINBUILD) $(BUILD)/bin
+else
+	@echo "SKIP: the Windows tests need $(call missing_tools,$(WINDOWS_TOOLS)) (make deps installs them)"
+endif
+
+test-arm64:
+ifeq ($(call missing_tools,$(ARM64_TOOLS)),)
+	$(MAKE) arm64
+	bash tests/cross/arm64.sh $(ARMBUILD) $(BUILD)/bin
+else
+	@echo "SKIP: the ARM tests need $(call missing_tools,$(ARM64_TOOLS)) (make deps installs them)"
+endif
+
 # Lays out every C++ file of the tree (build folders aside) by .clang-format, in place.
 format:
 	@./scripts/install-deps format
@@ -153,12 +221,18 @@ help:
 	@echo "make sanitize       build and test the 64-bit build under ASan and UBSan"
 	@echo "make fuzz           fuzz the command loop for FUZZ_SECONDS (default 600) under ASan and UBSan"
 	@echo "make bench          print the bench signature (DEPTH=N searches another depth)"
+	@echo "make speedtest BASE=<rev>  nodes per second of the engines against those of revision <rev>"
 	@echo "make deps           install the Debian packages for building and testing"
 	@echo "make deps-build     install the Debian packages for building only"
 	@echo "make configure      configure $(BUILD)/ without building"
 	@echo "make install        install the engines, vesk(6) and the docs in DESTDIR/PREFIX (PREFIX=/usr/local)"
 	@echo "make uninstall      remove what make install put there"
 	@echo "make deb            build a Debian package of the 64-bit engine in $(DEBBUILD)/"
+	@echo "make windows        cross-compile vesk.exe, vesk-32.exe and vesk-32-basic.exe into $(WINBUILD)/"
+	@echo "make windows-zip    the Windows release archive $(WINDOWS_ZIP)"
+	@echo "make arm64          cross-compile the 64-bit engine for ARM Linux into $(ARMBUILD)/"
+	@echo "make test-windows   test the Windows builds under Wine (part of make test)"
+	@echo "make test-arm64     test the ARM build under qemu (part of make test)"
 	@echo "make format         lay out the C++ sources by .clang-format (installs clang-format)"
 	@echo "make clean          remove every build folder"
 	@echo "make help           this list"

@@ -1,5 +1,6 @@
 // base/build.h: what tells the three builds apart
 #pragma once
+#include <cstdint>
 
 #if defined(VESK_BASIC)
 constexpr bool BasicBuild = true;
@@ -7,7 +8,8 @@ constexpr bool BasicBuild = true;
 constexpr bool BasicBuild = false;
 #endif
 
-#if defined(__x86_64__) || defined(_M_X64)
+// The suffix names the word size, not the processor: every 64-bit build carries it.
+#if UINTPTR_MAX > 0xFFFFFFFFu
 constexpr const char* EngineName = "Vesk 1.1 x64";
 #else
 constexpr const char* EngineName = "Vesk 1.1";

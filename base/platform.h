@@ -3,12 +3,14 @@
 #pragma once
 #include <cstdint>
 
-extern bool inputIsConsole;   // standard input is an interactive terminal
+extern bool inputIsConsole;   // standard input is an interactive terminal or console
 
 bool     cpuHasPopcount();   // processor feature flag (CPUID leaf 1, ECX bit 23)
+bool     cpuHasPrefetch();   // the non-temporal prefetch instruction exists (CPUID leaf 1, EDX bit 25)
 uint32_t tickCount();        // monotonic milliseconds, wrapping at 2^32
 uint64_t microTicks();       // the same clock in microseconds, for limits finer than a tick
 void     prepareInput();     // tell a terminal from a pipe or file; forget anything buffered
+void     prepareOutput();    // a reader that goes away makes writes fail, never ends the process
 bool     inputPending();     // a read would not block: bytes buffered or waiting, end of input, or an error
 int      readLine(char* line, int size);   // next line without its line feed (and a CR before it),
                                            // cut to size - 1 bytes; -1 at end of input (a last
@@ -16,4 +18,14 @@ int      readLine(char* line, int size);   // next line without its line feed (a
 [[noreturn]] void endProgram(int status);  // the one way out of the engine: ends the process; the
                                            // fuzz build supplies its own, which returns to its harness
 
+// A hint that the cache line at the address will be read soon; it changes nothing but speed.
+// A build for plain i686 may not assume the instruction (the compiler would drop the hint),
+// so there it is issued by hand once the start-up query has set usePrefetch.
+#if defined(__i386__) && !defined(__SSE__)
+extern bool usePrefetch;
+inline void prefetch(const void* address) {
+    if (usePrefetch) asm volatile("prefetchnta %0" : : "m"(*static_cast<const char*>(address)));
+}
+#else
 inline void prefetch(const void* address) { __builtin_prefetch(address, 0, 0); }
+#endif

@@ -48,6 +48,28 @@ static void promote(Move move, int to, int c, PositionState* N);
 static void makeCapture(Move move, int from, int to, int piece, int captured, PositionState* P, PositionState* N);
 static void updateSliders(const PositionState* P, PositionState* N, Bitboard changed, Bitboard fresh);
 
+// The key makeMove(move) will give the child: exact for every move without a flag that does
+// not grant en passant. Castling, en passant, promotions and double pushes beside an enemy
+// pawn are rare enough to be left out; the prediction is only used for a prefetch.
+uint64_t childKey(Move move) {
+    const PositionState* const P = current;
+    const int from   = moveFrom(move);
+    const int to     = moveTo(move);
+    const int piece  = board.squares[from];
+    const int victim = board.squares[to];
+    const int rights = P->castleRights & CastleMask[from] & CastleMask[to];
+    uint64_t  key    = P->key ^ SideKey ^ PieceKeys[piece][from] ^ PieceKeys[piece][to]
+                     ^ CastleKeys[P->castleRights] ^ CastleKeys[rights];
+    if (victim)      key ^= PieceKeys[victim][to];
+    if (P->epSquare) key ^= EpKeys[P->epSquare & 7];
+    return key;
+}
+
+// The search weighs a move (exchange test, check test, pruning) before it plays it; issued as
+// soon as the move is chosen, the load of the child's cluster overlaps that work instead of
+// make-move's short tail.
+void prefetchChild(Move move) { prefetchTransTable(childKey(move)); }
+
 void makeMove(Move move) {
     PositionState* const P = current;
     PositionState* const N = P + 1;

@@ -19,8 +19,12 @@ EvalOptions evalOptions;
 
 #define EVAL_INLINE static inline __attribute__((always_inline))
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #define POPCOUNT_TARGET __attribute__((target("popcnt")))
+#elif defined(__i386__)
+// Every processor with the population count also has SSE2, whose registers hold a whole
+// bitboard: the 32-bit copy then keeps the attack maps out of register pairs and spills less.
+#define POPCOUNT_TARGET __attribute__((target("popcnt,sse2")))
 #else
 #define POPCOUNT_TARGET
 #endif

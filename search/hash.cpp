@@ -1,8 +1,8 @@
 // search/hash.cpp: the transposition table, the PV hash and their probe rules
 #include "search/hash.h"
 #include <cassert>
-#include <cstdlib>
 #include <cstring>
+#include "base/memory.h"
 #include "board/position.h"
 #include "search/search.h"
 
@@ -14,9 +14,8 @@ uint32_t    hashDate;
 // The last resort when the allocator cannot give even the smallest table at start-up: the
 // engine must never run without a table. It stays untouched (and unmapped) otherwise.
 constexpr uint32_t MinHashEntries = uint32_t(MinHashMb) * 65536;
-alignas(64) static HashEntry ReserveTable[MinHashEntries + ClusterSize];
+alignas(64) static HashEntry ReserveTable[MinHashEntries];
 
-static HashEntry*   alignTable(void* block);
 static bool         installTable(uint32_t entries);
 static uint32_t     lowKey();
 static HashEntry*   ownCluster();
@@ -45,22 +44,15 @@ static void considerVictim(HashEntry* slot, int keep, HashEntry** victim, uint64
     if (score < *lowest) { *lowest = score; *victim = slot; }
 }
 
-// The table starts at the first 64-byte boundary of the block; the allocator gives 16-byte
-// alignment, so at most three slots of the four of slack are skipped.
-static HashEntry* alignTable(void* block) {
-    HashEntry* table = static_cast<HashEntry*>(block);
-    for (int i = 0; i < 3 && (reinterpret_cast<uintptr_t>(table) & 63); i++) table++;
-    return table;
-}
-
 // Allocate and switch to a zeroed table of the given size; the previous block is freed only
-// once the new one exists, so a failure leaves the old table in service.
+// once the new one exists, so a failure leaves the old table in service. The block comes
+// aligned (in large pages where the system has them), so the table starts at its start.
 static bool installTable(uint32_t entries) {
-    void* block = calloc(size_t(entries) + ClusterSize, sizeof(HashEntry));
+    void* block = allocateTableBlock(size_t(entries) * sizeof(HashEntry));
     if (!block) return false;
     releaseHash();
     hashBlock   = block;
-    TransTable  = alignTable(block);
+    TransTable  = static_cast<HashEntry*>(block);
     hashEntries = entries;
     hashMask    = entries - ClusterSize;
     return true;
@@ -85,14 +77,14 @@ bool resizeHash(int megabytes) {
         if (installTable(smaller)) return false;
     memset(ReserveTable, 0, sizeof ReserveTable);
     hashBlock   = ReserveTable;
-    TransTable  = alignTable(ReserveTable);
+    TransTable  = ReserveTable;
     hashEntries = MinHashEntries;
     hashMask    = MinHashEntries - ClusterSize;
     return false;
 }
 
 void releaseHash() {
-    if (hashBlock != ReserveTable) free(hashBlock);
+    if (hashBlock != ReserveTable) releaseTableBlock(hashBlock, size_t(hashEntries) * sizeof(HashEntry));
     hashBlock   = nullptr;
     TransTable  = nullptr;
     hashEntries = 0;

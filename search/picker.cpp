@@ -14,16 +14,17 @@ static Move        serve(PositionState* node);
 
 // Selection sort done lazily: the best remaining entry is swapped to the front only when
 // asked for, so a node that cuts off early never sorts the rest. Signed comparison: the key
-// decides, then the larger move code.
+// decides, then the larger move code. One scan finds the best and one swap places it; the
+// entries left behind come in another order than a swap at every improvement would leave,
+// but each later call again takes their maximum, so the moves are served in the same order.
 ScoredMove pickBest(ScoredMove* position) {
-    for (ScoredMove* later = position + 1; *later; later++) {
-        if (*later > *position) {
-            ScoredMove swap = *position;
-            *position       = *later;
-            *later          = swap;
-        }
-    }
-    return *position;
+    ScoredMove* best = position;
+    for (ScoredMove* later = position + 1; *later; later++)
+        if (*later > *best) best = later;
+    ScoredMove chosen = *best;
+    *best             = *position;
+    *position         = chosen;
+    return chosen;
 }
 
 static Move serve(PositionState* node) { return Move(pickBest(node->nextMove++)); }

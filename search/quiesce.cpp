@@ -87,7 +87,9 @@ int quiesce(int beta, int depth, int flags) {
     generateCaptures(targets, current->moves);
     for (ScoredMove* p = current->moves; *p; p++) {
         Move m = Move(pickBest(p));
-        if (m == hm || !seeNotLosing(m)) continue;
+        if (m == hm) continue;
+        prefetchChild(m);
+        if (!seeNotLosing(m)) continue;
         count++;
         makeMove(m);
         int r = -quiesce(1 - beta, childDepth, ChildFlags);
@@ -103,6 +105,7 @@ int quiesce(int beta, int depth, int flags) {
         for (ScoredMove* p = current->moves; *p; p++) {
             Move m = Move(pickBest(p));
             if (m == hm) continue;
+            prefetchChild(m);
             if (!((current->discoverers >> moveFrom(m)) & 1) && !seeNotLosing(m)) continue;
             makeMove(m);
             int r = -quiesceInCheck(1 - beta, childDepth, ChildFlags);

@@ -159,6 +159,7 @@ int searchZw(int beta, int depth, int flags) {
     int pruneCount = depth - 14 > 3 ? depth - 14 : 3;
     for (Move m; (m = pickMove()) != 0; ) {
         if (m == hm) continue;
+        prefetchChild(m);
         count++;
         bool passer = touchesPasser(m);
         bool check  = givesCheck(m);

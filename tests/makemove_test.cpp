@@ -320,11 +320,16 @@ void excursion(std::mt19937_64& rng, int depth, Tally& tally, const std::string&
     const bool nullMove = !sideToMoveInCheck() && rng() % 5 == 0;
     if (legal.empty() && !nullMove) return;
     Move m = nullMove ? Move(0) : legal[rng() % legal.size()];
+    const uint64_t predicted = nullMove ? 0 : childKey(m);
     if (nullMove) {
         makeNullMove();
         ++tally.nullMoves;
-    } else
+    } else {
         makeMove(m);
+        if (moveFlags(m) == 0 && current->epSquare == 0) {
+            ASSERT_EQ(current->key, predicted) << where << " predicting " << moveText(m);
+        }
+    }
     tally.promotions += isPromotion(m);
     freshMaps();
     expectFresh(m, tally, where + " " + (nullMove ? "null" : moveText(m)));

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include "base/platform.h"
+#include "tests/support/processor.h"
 
 namespace {
 
@@ -118,9 +119,9 @@ TEST(ClockTest, TickCountIsMonotonicMilliseconds) {
     EXPECT_LT(passed, 2000u);
 }
 
-TEST(ProcessorTest, PopcountFlagMatchesTheCompilersView) {
-    __builtin_cpu_init();
-    EXPECT_EQ(cpuHasPopcount(), bool(__builtin_cpu_supports("popcnt")));
+TEST(ProcessorTest, FeatureFlagsMatchTheCompilersView) {
+    EXPECT_EQ(cpuHasPopcount(), support::processorHasPopcount());
+    EXPECT_EQ(cpuHasPrefetch(), support::processorHasPrefetch());
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // uci/session.cpp: start-up, a new game, the test reset and the end of the program
 #include "uci/session.h"
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include "base/build.h"
+#include "base/memory.h"
 #include "base/platform.h"
 #include "board/attacks.h"
 #include "board/history.h"
@@ -22,17 +22,24 @@
 #include "uci/poll.h"
 
 // Start-up: every module's set-up, in the order they depend on each other. The processor
-// query picks the evaluation build; the geometry tables come before everything that reads
-// them; the new game sets up the start position, which needs the keys, the piece-square
-// values and the hash table. Each step runs once per process.
+// queries pick the evaluation build and (32-bit) the prefetch; the geometry tables come
+// before everything that reads them; the new game sets up the start position, which needs
+// the keys, the piece-square values and the hash table. Each step runs once per process.
 void initEngine() {
     static bool done = false;
     if (done) return;
     done        = true;
     usePopcount = cpuHasPopcount();
+#if defined(__i386__) && !defined(__SSE__)
+    usePrefetch = cpuHasPrefetch();
+#endif
     resetSearchControl(ControlReset::StartUp);
     resetOptions();
     hashDate = 1;
+    // The two fixed hash tables are read at random like the transposition table; they must
+    // be given large pages before their first write.
+    adviseLargePages(PawnHash, sizeof PawnHash);
+    adviseLargePages(PvHash, sizeof PvHash);
     resizeHash(DefaultHashMb);
     memset(StateStack, 0, sizeof StateStack);
     initTables();
@@ -81,9 +88,7 @@ void startEngine() {
     initEngine();
     setvbuf(stdout, nullptr, _IONBF, 0);
     fflush(nullptr);
-    // A GUI that closes our output must not kill us with a signal: writes then fail quietly
-    // and the engine ends at the end of its input.
-    signal(SIGPIPE, SIG_IGN);
+    prepareOutput();
     prepareInput();
     printf("%s\n\n", EngineName);
 }

@@ -5,6 +5,7 @@
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "tests/support/eval_positions.h"
+#include "tests/support/processor.h"
 #include "uci/session.h"
 
 namespace {
@@ -32,7 +33,7 @@ void loadPositions() {
 // position's pawn slot is invalidated first, so the pawn structure is evaluated too.
 void evaluations(benchmark::State& state, void (*build)(), bool coldPawns) {
     loadPositions();
-    if (build == evaluatePopcount && !__builtin_cpu_supports("popcnt")) {
+    if (build == evaluatePopcount && !processorHasPopcount()) {
         state.SkipWithError("no population-count instruction");
         return;
     }

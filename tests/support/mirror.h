@@ -10,6 +10,7 @@
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "board/attackmaps.h"
+#include "tests/support/processor.h"
 #include "tests/support/eval_positions.h"
 
 namespace support {
@@ -100,7 +101,7 @@ inline std::string checkMirror(const std::string& fen) {
     evalOptions.spaceEvaluation = false;
     if (!setupFromFen(fen.c_str())) return "set-up refused the position";
     EvalOutputs p = evaluateWith(evaluatePortable);
-    if (__builtin_cpu_supports("popcnt")) {
+    if (processorHasPopcount()) {
         EvalOutputs h = evaluateWith(evaluatePopcount);
         if (!(p == h)) fail("the popcount build differs from the portable build");
     }

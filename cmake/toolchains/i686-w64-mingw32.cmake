@@ -1,0 +1,4 @@
+# 32-bit Windows (make windows).
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(MINGW_TARGET i686-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
