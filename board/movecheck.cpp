@@ -1,6 +1,9 @@
 // board/movecheck.cpp: validity of moves from outside the generators, gives-check, exchange test
 #include "board/movecheck.h"
+#include "board/attackmaps.h"
 #include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/position.h"
 
 const int SeeValue[16] = { 0, 0, 1, 1, 3, 3, 3, 3, 3, 3, 5, 5, 10, 10, 1000, 1000 };
@@ -193,4 +196,28 @@ bool seeNotLosing(Move move) {
         if (balance > 500) return true;     // the enemy king was taken
         if (balance - last >= 0) return true;
     }
+}
+
+// Legal means: one of the moves the generators offer here (a queen promotion standing for
+// all four promotion pieces), and the mover's king is not attacked after it.
+bool moveIsLegal(Move move) {
+    if (!move) return false;
+    refreshAttackMaps();
+    ScoredMove list[512];   // room for every pseudo-legal move of sixteen pieces
+    generateAllMoves(list);
+    Move wanted  = isPromotion(move) ? Move((move & ~MoveFlags) | MovePromoQueen) : move;
+    bool offered = false;
+    for (const ScoredMove* entry = list; *entry && !offered; entry++)
+        offered = Move(*entry) == wanted;
+    return offered && moveKeepsKingSafe(move);
+}
+
+bool moveKeepsKingSafe(Move move) {
+    int      us      = current->turn;
+    uint64_t counted = nodes;
+    makeMove(move);
+    bool legal = !squareAttacked(kingSquare(us), us ^ 1);
+    unmakeMove(move);
+    nodes = counted;
+    return legal;
 }

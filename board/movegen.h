@@ -1,4 +1,5 @@
-// board/movegen.h: the four pseudo-legal generators, each writing a 0-terminated ScoredMove list
+// board/movegen.h: the pseudo-legal generators (captures, quiets, evasions, checks, and all moves
+// together), each writing a 0-terminated ScoredMove list, and the move-list capacity check
 #pragma once
 #include "board/types.h"
 

@@ -52,6 +52,17 @@ extern uint64_t       KeyHistory[KeyHistorySize];
 extern int32_t        gamePly;
 extern uint64_t       nodes;
 
+// What a search or a perft count puts back when it ends, also when it is abandoned deep in the
+// tree, where the board and the stack hold some node far from the root.
+struct RootCopy {
+    PositionState root;
+    Board         board;
+    int32_t       gamePly;
+};
+void saveRoot(RootCopy* copy);            // record 0, the board and gamePly
+void restoreRoot(const RootCopy& copy);   // and current back on record 0
+void clearPlies();                        // zero the records below the root (killers, picker state, keys)
+
 inline Bitboard occupancy()        { return board.bitboards[0] | board.bitboards[1]; }
 inline int      kingSquare(int c)  { return lsb(board.bitboards[WhiteKing + c]); }
 inline int      currentPly()       { return int(current - StateStack); }

@@ -15,8 +15,7 @@
 #include "eval/tables.h"
 
 bool usePopcount;
-int  favor;
-bool spaceEvaluation;
+EvalOptions evalOptions;
 
 #define EVAL_INLINE static inline __attribute__((always_inline))
 
@@ -186,7 +185,7 @@ EVAL_INLINE void evaluatePieces(const PawnEntry* pe, Bitboard ownPawnAttacks, Bi
     int kingAttack = 0;
     if (board.bitboards[WhiteQueen + Us]) {
         int danger  = Us == White ? pe->blackKingDanger : pe->whiteKingDanger;
-        int divisor = 120 - 20 * (Us == White ? favor : -favor);
+        int divisor = 120 - 20 * (Us == White ? evalOptions.favor : -evalOptions.favor);
         kingAttack += danger * (weight + 80) / divisor;
     }
     kingAttack += int(unsigned(KingAttackScale[count] * weight) / 16);   // both factors are non-negative
@@ -243,15 +242,15 @@ EVAL_INLINE uint32_t evaluatePassers(int passedFiles, Bitboard ownMap, Bitboard 
 template <bool Hw>
 EVAL_INLINE int evaluateSpace() {
     int space = 0;
-    if (spaceEvaluation) {
+    if (evalOptions.spaceEvaluation) {
         Bitboard w = board.bitboards[White] & ~board.bitboards[WhiteKing] & ~board.bitboards[WhitePawn];
         Bitboard b = board.bitboards[Black] & ~board.bitboards[BlackKing] & ~board.bitboards[BlackPawn];
         int sw = SpaceBonus[capAt15(bitCount<Hw>(w & EnemyHalf[White]))];
         int sb = SpaceBonus[capAt15(bitCount<Hw>(b & EnemyHalf[Black]))];
-        if (favor >= 0) space += sw;   // a favoured side counts only its own space
-        if (favor <= 0) space -= sb;
+        if (evalOptions.favor >= 0) space += sw;   // a favoured side counts only its own space
+        if (evalOptions.favor <= 0) space -= sb;
     }
-    return space + FavorBias * favor;
+    return space + FavorBias * evalOptions.favor;
 }
 
 template <bool Hw, bool Traced>
@@ -259,7 +258,7 @@ EVAL_INLINE void evaluateBody(EvalTrace* trace) {
     PositionState* st = current;
     if (!Traced && st->evalKey == st->key) return;
     assert(board.bitboards[WhiteKing] && board.bitboards[BlackKing]);
-    assert(favor >= -1 && favor <= 1);
+    assert(evalOptions.favor >= -1 && evalOptions.favor <= 1);
 
     const Bitboard wp = board.bitboards[WhitePawn], bp = board.bitboards[BlackPawn];
     st->whitePawnAttacks = pawnAttacksOf<White>(wp);
@@ -303,9 +302,9 @@ EVAL_INLINE void evaluateBody(EvalTrace* trace) {
         blended  = (mg * phase + eg * (24 - phase)) / 24;
         const int total = material + blended;
         if (total > 0)
-            scale = (board.bitboards[BlackQueen] && favor <= 0 ? CounterAttackScale[b.attackers] : 16) * whiteScale(e);
+            scale = (board.bitboards[BlackQueen] && evalOptions.favor <= 0 ? CounterAttackScale[b.attackers] : 16) * whiteScale(e);
         else
-            scale = (board.bitboards[WhiteQueen] && favor >= 0 ? CounterAttackScale[w.attackers] : 16) * blackScale(e);
+            scale = (board.bitboards[WhiteQueen] && evalOptions.favor >= 0 ? CounterAttackScale[w.attackers] : 16) * blackScale(e);
         result = total * scale / 240;
     } else {
         // More pieces of a kind than the material table covers: count them, unscaled.

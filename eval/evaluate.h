@@ -3,8 +3,12 @@
 #include "board/score.h"
 
 extern bool usePopcount;       // the processor has the population-count instruction
-extern int  favor;             // "Favor" option: +1 White, 0 None, -1 Black
-extern bool spaceEvaluation;   // "Space Evaluation" option
+// The options the evaluation reads; the option table (uci/options) is their only writer.
+struct EvalOptions {
+    int  favor;             // "Favor" option: +1 White, 0 None, -1 Black
+    bool spaceEvaluation;   // "Space Evaluation" option
+};
+extern EvalOptions evalOptions;
 
 // Both builds fill the current record's score (side to move's view), the four attack maps,
 // passers, positionalScore, evalScale and evalKey, and return at once when evalKey == key.

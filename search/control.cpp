@@ -1,72 +1,41 @@
-// search/control.cpp: storage and reset of the state the search shares with the command loop
+// search/control.cpp: storage and resets of the state the search shares with the command loop
 #include "search/control.h"
-#include "base/build.h"
 
-int      searching;
-int      stopRequested;
-int      multiPv;
-bool     halfPly;
-bool     aspiration;
-bool     extendedInfo;
-int      untimed;
-int32_t  softLimit;
-int32_t  hardLimit;
-uint32_t startTime;
-int32_t  iterationTime;
-int      completedDepth;
-int      maxDepth;
-int      searchMovesOnly;
-int      searchMoveCount;
-Move     searchMoves[256];
-uint64_t nodeLimit;
-int      mateLimit;
-int32_t  moveTime;
-uint64_t moveDeadline;
-int      clockGiven;
-int      searchLines;
-Move     fallbackMove;
-int      ponderPending;
-int      infiniteSearch;
-int      stopCommanded;
-int      resultHeld;
-jmp_buf  searchReturn;
-int      searchReturnArmed;
-uint64_t pollDue;
-char     delayedOutput[64];
+GoLimits      limits;
+SearchOptions options;
+RunState      runState;
+RootResult    rootResult;
 
-// Each scope includes the narrower ones. The basic build offers none of halfPly,
-// aspiration and extendedInfo as options; their start-up values are its fixed behaviour.
-void resetSearchControl(ControlReset scope) {
-    searchMovesOnly = 0;
-    searchMoveCount = 0;
-    untimed         = 1;
-    softLimit       = 0;
-    hardLimit       = 0;
-    maxDepth        = DepthUnset;
-    stopRequested   = 0;
-    stopCommanded   = 0;
-    nodeLimit       = 0;
-    mateLimit       = 0;
-    moveTime        = 0;
-    clockGiven      = 0;
-    ponderPending   = 0;
-    infiniteSearch  = 0;
+// Each scope includes the narrower ones. A go drops the last search's stop flags and its
+// currmove line; a new game also idles the search and forgets the clock history the instant
+// answer reads; start-up clears the rest.
+static void resetRunState(ControlReset scope) {
+    runState.stopRequested    = 0;
+    runState.stopCommanded    = 0;
+    runState.delayedOutput[0] = 0;
     if (scope == ControlReset::GoLimits) return;
-
-    searching      = 0;
-    iterationTime  = 0;
-    completedDepth = DepthUnset;
+    runState.searching = 0;
     if (scope == ControlReset::NewGame) return;
+    runState.resultHeld     = 0;
+    runState.returnArmed    = 0;
+    runState.pollDue        = 0;
+    runState.startTime      = 0;
+    runState.lastOutputTime = 0;
+}
 
-    multiPv           = 1;
-    searchLines       = 1;
-    fallbackMove      = 0;
-    resultHeld        = 0;
-    halfPly           = false;
-    aspiration        = true;
-    extendedInfo      = !BasicBuild;
-    startTime         = 0;
-    searchReturnArmed = 0;
-    pollDue           = 0;
-    delayedOutput[0]  = 0;
+static void resetRootResult(ControlReset scope) {
+    if (scope == ControlReset::GoLimits) return;
+    rootResult.iterationTime  = 0;
+    rootResult.completedDepth = DepthUnset;
+    if (scope == ControlReset::NewGame) return;
+    RootResult fresh{};
+    fresh.lines          = 1;
+    fresh.completedDepth = DepthUnset;
+    rootResult           = fresh;
+}
+
+void resetSearchControl(ControlReset scope) {
+    limits = GoLimits();
+    resetRunState(scope);
+    resetRootResult(scope);
 }

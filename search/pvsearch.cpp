@@ -81,25 +81,25 @@ int searchPv(int alpha, int beta, int depth) {
     // Internal iterative deepening on this node. With a good hash move a shallower search only
     // refreshes it; without one a depth - 2 PV search looks for a move, and if nothing beats alpha,
     // zero-window searches a little below alpha still name the move that comes nearest.
-    if ((hm && hmDepth >= depth - 4) || depth < PvIidDepth) {
+    if ((hm && hmDepth >= depth - PvIidRefreshReduction) || depth < PvIidDepth) {
         if (depth > PvIidRefreshDepth) {
-            searchPv(alpha, beta, depth - 4);
+            searchPv(alpha, beta, depth - PvIidRefreshReduction);
             if (node->bestMove) hm = node->bestMove;
         }
     } else {
-        int r = searchPv(alpha, beta, depth - 2);
+        int r = searchPv(alpha, beta, depth - PlyUnit);
         if (r > alpha) {
             hmValue = r;
             hm      = node->bestMove;
         } else {
-            int  threshold = alpha - 20;
-            bool found     = searchZw(threshold, depth - 2, hm | ProbeHash) >= threshold;
+            int  threshold = alpha - PvIidMargin;
+            bool found     = searchZw(threshold, depth - PlyUnit, hm | ProbeHash) >= threshold;
             if (!found && depth >= PvIidSecondTryDepth) {
-                threshold = alpha - 40;
+                threshold = alpha - 2 * PvIidMargin;
                 found     = searchZw(threshold, depth - 3, hm | ProbeHash) >= threshold;
             }
             if (!found && depth >= PvIidThirdTryDepth) {
-                threshold = alpha - 80;
+                threshold = alpha - 4 * PvIidMargin;
                 found     = searchZw(threshold, depth - 4, hm | ProbeHash) >= threshold;
             }
             if (found) {
@@ -111,7 +111,7 @@ int searchPv(int alpha, int beta, int depth) {
 
     if (moverKingExposed()) return IllegalScore;
     bool inCheck = sideInCheck();
-    int  base    = inCheck ? depth : depth - 2;   // in check every move keeps the full depth
+    int  base    = inCheck ? depth : depth - PlyUnit;   // in check every move keeps the full depth
     int  hmExt   = hm ? pvExtension(hm) : 0;
     bool hmValid = hm && moveIsValid(hm);
 
@@ -121,7 +121,7 @@ int searchPv(int alpha, int beta, int depth) {
     int singular = 0;
     if (hmExt <= 1 && depth >= PvSingularDepth && hm && !inCheck && hmValid && hmValue > -MateBound
         && beta > -MateBound && alpha < MateBound) {
-        int sd = depth - 12 > PvSingularFloorDepth ? depth - 12 : PvSingularFloorDepth;
+        int sd = depth - PvSingularReduction > PvSingularFloorDepth ? depth - PvSingularReduction : PvSingularFloorDepth;
         if (hmValue < alpha) {
             makeMove(hm);
             int r = -searchPv(-beta, -alpha, sd);
@@ -129,11 +129,11 @@ int searchPv(int alpha, int beta, int depth) {
             if (r > alpha) hmValue = r;
         }
         if (hmExt == 1)
-            singular = singularTest(hmValue - 30, sd, hm) < hmValue - 30 ? 2 : 0;
-        else if (singularTest(hmValue - 15, sd, hm) >= hmValue - 15)
+            singular = singularTest(hmValue - DoubleSingularMargin, sd, hm) < hmValue - DoubleSingularMargin ? 2 : 0;
+        else if (singularTest(hmValue - SingularMargin, sd, hm) >= hmValue - SingularMargin)
             singular = 0;
         else
-            singular = singularTest(hmValue - 30, sd, hm) < hmValue - 30 ? 2 : 1;
+            singular = singularTest(hmValue - DoubleSingularMargin, sd, hm) < hmValue - DoubleSingularMargin ? 2 : 1;
     }
 
     int count = 0;

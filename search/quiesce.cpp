@@ -3,7 +3,7 @@
 #include "board/makemove.h"
 #include "board/movecheck.h"
 #include "board/movegen.h"
-#include "search/attackmaps.h"
+#include "board/attackmaps.h"
 #include "search/control.h"
 #include "search/evasions.h"
 #include "search/picker.h"
@@ -21,12 +21,12 @@ static Bitboard captureTargets(int threshold) {
     int      them    = current->turn ^ 1;
     int      s       = current->score;
     Bitboard targets = board.bitboards[them];
-    if (s < threshold - 250) {
+    if (s < threshold - QsDropPawnsMargin) {
         targets ^= board.bitboards[WhitePawn + them];
-        if (s < threshold - 450) {
+        if (s < threshold - QsDropMinorsMargin) {
             targets ^= board.bitboards[WhiteKnight + them] | board.bitboards[WhiteLightBishop + them]
                      | board.bitboards[WhiteDarkBishop + them];
-            if (s < threshold - 650) targets ^= board.bitboards[WhiteRook + them];
+            if (s < threshold - QsDropRooksMargin) targets ^= board.bitboards[WhiteRook + them];
         }
     }
     return targets;
@@ -59,14 +59,14 @@ int quiesce(int beta, int depth, int flags) {
     if (sideInCheck()) return quiesceInCheck(beta, depth, hm);
 
     int score = current->score;
-    if (score >= beta - 5) {
+    if (score >= beta - QsStandPatMargin) {
         storeFailHigh(0, beta, depth);
         return beta;
     }
     // A quiet hash move is worth a try only high above the horizon and near beta.
-    if (hm && !isCapture(hm) && (depth <= QsQuietsDepth || score + 30 < beta)) hm = 0;
+    if (hm && !isCapture(hm) && (depth <= QsQuietsDepth || score + QsQuietMargin < beta)) hm = 0;
 
-    int childDepth = depth - 4 > 1 ? depth - 4 : 1;
+    int childDepth = depth - QsReduction > 1 ? depth - QsReduction : 1;
     int count      = 0;
     if (hm) {
         if (!moveIsValid(hm)) {
@@ -115,7 +115,7 @@ int quiesce(int beta, int depth, int flags) {
     }
 
     // Quiet moves, when no capture was searched and the score is within reach of beta.
-    if (depth > QsQuietsDepth && count == 0 && score > beta - 30) {
+    if (depth > QsQuietsDepth && count == 0 && score > beta - QsQuietMargin) {
         generateQuiets(current->moves);
         for (ScoredMove* p = current->moves; *p; p++) {
             Move m = Move(pickBest(p));
@@ -168,7 +168,7 @@ int quiescePv(int alpha, int beta, int depth) {
     bool inCheck = sideInCheck();
     if (!inCheck) {
         int score = current->score;
-        if (score >= beta - 5) return beta;
+        if (score >= beta - QsStandPatMargin) return beta;
         if (alpha < score) alpha = score;
         if (hm && !isCapture(hm)) hm = 0;   // bestMove keeps it for the table
     }

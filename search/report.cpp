@@ -122,9 +122,9 @@ void printInfo(int depth, int alpha, int beta, int score) {
 }
 
 void printMultiPv(int depth, int searched) {
-    for (int j = 0; j < searchLines && MultiPvList[j]; j++) {
-        Move move  = Move(MultiPvList[j]);
-        int  score = int16_t(uint32_t(MultiPvList[j]) >> 16);
+    for (int j = 0; j < rootResult.lines && rootResult.multiPvList[j]; j++) {
+        Move move  = Move(rootResult.multiPvList[j]);
+        int  score = int16_t(uint32_t(rootResult.multiPvList[j]) >> 16);
         PvLine[0] = 0;
         startPvLine(0, MaxPvLength - 1);
         makeMove(move);
@@ -150,12 +150,18 @@ void printMultiPv(int depth, int searched) {
 // The remembered best move may come from a search of another position (a held result
 // asked for after a new "position"); it is printed only when it is a legal move of the
 // current root, and otherwise UCI's null move stands for it.
+// UCI's null move: the answer when there is no move to play.
+void printNoMove() {
+    printf("bestmove 0000\n");
+    fflush(stdout);
+}
+
 void printBestMove() {
     const char* prefix;
-    int shown = scoreText(rootBestScore, &prefix);
+    int         shown = scoreText(rootResult.bestScore, &prefix);
     printf("info nodes %" PRIu64 " score %s%d\n", nodes, prefix, shown);
     fflush(stdout);
-    Move best = rootBestMove;
+    Move best = rootResult.bestMove;
     current = StateStack;
     evaluate();
     bool legal = best && moveIsValid(best);
@@ -171,8 +177,7 @@ void printBestMove() {
         unmakeMove(best);
     }
     if (!legal) {
-        printf("bestmove 0000\n");
-        fflush(stdout);
+        printNoMove();
         return;
     }
 
@@ -198,7 +203,7 @@ static void pvText(const Move* line, char* text) {
 }
 
 static uint64_t nodesPerSecond() {
-    uint32_t elapsed = tickCount() - startTime;
+    uint32_t elapsed = tickCount() - runState.startTime;
     return elapsed ? nodes * 1000 / elapsed : 0;
 }
 

@@ -7,7 +7,8 @@ constexpr int MaxPvLength = 64;
 extern Move PvLine[MaxPvLength + 1];   // the line being printed, 0-terminated
 
 void printInfo(int depth, int alpha, int beta, int score);   // depth as printed (iteration number)
-void printMultiPv(int depth, int searched);   // one line per principal variation of MultiPvList
+void printMultiPv(int depth, int searched);                  // one line per principal variation of rootResult.multiPvList
+void printNoMove();                                          // "bestmove 0000": no move to play
 void printBestMove();                         // "info nodes" and, with a playable best move, "bestmove"
 bool collectRootPv();                         // PvLine from the root's first move; false with no root move
 void collectPv();                             // appends the hash line from the current position to PvLine

@@ -20,22 +20,13 @@
 #include "search/search.h"
 #include "search/zerowindow.h"
 
-Move       rootBestMove;
-int        rootBestScore;
-ScoredMove MultiPvList[MaxMoves];
-int        scoreDropped, bestMoveChanged, bestMoveStable, easyMove;
-
-// What an abandoned search must put back: the abort can come from deep inside the tree,
-// where the board and the stack hold the position of some node far from the root.
-static PositionState rootBackup;
-static Board         boardBackup;
-static int           rootGamePly;
+// What an abandoned search must put back.
+static RootCopy rootCopy;
 
 static bool answerAtOnce();
 static bool mateFromRoot(int* value);
 static bool iterate();
 static void finishSearch(bool byItself);
-static void clearPlies();
 static void announceMove(Move move, int number);
 static void sortRootList(ScoredMove* list);
 static bool isSearchMove(Move move);
@@ -52,53 +43,48 @@ void runSearch() {
     nodes = 0;
     schedulePoll();
     if (current != StateStack) StateStack[0] = *current;
-    rootBackup    = StateStack[0];
-    boardBackup   = board;
-    rootGamePly   = gamePly;
+    saveRoot(&rootCopy);
     current       = StateStack;
-    easyMove      = 1;
-    rootBestMove  = fallbackMove;
-    rootBestScore = 0;   // no score of an earlier search is reported for this one
+    rootResult.easyMove  = 1;
+    rootResult.bestMove  = rootResult.fallbackMove;
+    rootResult.bestScore = 0;   // no score of an earlier search is reported for this one
 
     // The input poll jumps back here when the search must end. Only globals are read
     // after the jump; the iterations keep their locals in iterate(), which is abandoned.
     // The point is armed before the root list is built, whose quiescence looks can be
     // long in a position full of captures; an abort there plays the fallback move.
-    if (setjmp(searchReturn)) {
-        searchReturnArmed = 0;
-        current           = StateStack;
-        board             = boardBackup;
-        StateStack[0]     = rootBackup;
-        gamePly           = rootGamePly;
+    if (setjmp(runState.searchReturn)) {
+        runState.returnArmed = 0;
+        restoreRoot(rootCopy);
         finishSearch(false);
         return;
     }
-    searchReturnArmed = 1;
+    runState.returnArmed = 1;
 
     evaluate();
     buildRootList();
-    if (searchLines > 1) {
-        memset(MultiPvList, 0, sizeof MultiPvList);
-        for (int i = 0; StateStack[0].moves[i]; i++) MultiPvList[i] = Move(StateStack[0].moves[i]);
+    if (rootResult.lines > 1) {
+        memset(rootResult.multiPvList, 0, sizeof rootResult.multiPvList);
+        for (int i = 0; StateStack[0].moves[i]; i++) rootResult.multiPvList[i] = Move(StateStack[0].moves[i]);
     }
     Move first = Move(StateStack[0].moves[0]);
     if (!first) {
         // Nothing here for the search (no legal move, or a restriction to moves it does not
         // generate): the fallback move, or UCI's null move, is the answer, at once.
-        searchReturnArmed = 0;
-        rootBestMove      = fallbackMove;
+        runState.returnArmed = 0;
+        rootResult.bestMove  = rootResult.fallbackMove;
         finishSearch(false);
         return;
     }
-    rootBestMove = first;
-    if (!untimed && answerAtOnce()) {
-        searchReturnArmed = 0;
-        searching         = 0;
+    rootResult.bestMove = first;
+    if (!limits.untimed && answerAtOnce()) {
+        runState.returnArmed = 0;
+        runState.searching   = 0;
         return;
     }
 
     bool byItself = iterate();
-    searchReturnArmed = 0;
+    runState.returnArmed = 0;
     finishSearch(byItself);
 }
 
@@ -106,19 +92,15 @@ void runSearch() {
 // it short of a "stop": a limit, or the last iteration. So does a search without any limit
 // that runs out of iterations (byItself). Everything else prints the result at once.
 static void finishSearch(bool byItself) {
-    searching = 0;
-    bool unlimited = untimed && maxDepth >= DepthUnset && !nodeLimit && !moveTime;
-    if (!stopCommanded && (ponderPending || infiniteSearch || (byItself && unlimited))) {
-        resultHeld = 1;
+    runState.searching = 0;
+    bool unlimited     = limits.untimed && limits.maxDepth >= DepthUnset && !limits.nodeLimit && !limits.moveTime;
+    if (!runState.stopCommanded && (limits.ponderPending || limits.infiniteSearch || (byItself && unlimited))) {
+        runState.resultHeld = 1;
         return;
     }
-    resultHeld = 0;
-    if (rootBestMove) {
-        printBestMove();
-    } else {
-        printf("bestmove 0000\n");
-        fflush(stdout);
-    }
+    runState.resultHeld = 0;
+    if (rootResult.bestMove) printBestMove();
+    else printNoMove();
 }
 
 // The two quick answers of a timed search: a forced move after a one-ply search, and a
@@ -127,30 +109,33 @@ static void finishSearch(bool byItself) {
 static bool answerAtOnce() {
     if (!StateStack[0].moves[1]) {
         int score = searchRoot(-MateScore, MateScore, OnePlyDepth);
-        completedDepth = DepthUnset;
+        rootResult.completedDepth = DepthUnset;
         printInfo(6, -MateScore, MateScore, score);
         printBestMove();
         return true;
     }
-    if (completedDepth >= DepthUnset) return false;
+    if (rootResult.completedDepth >= DepthUnset) return false;
 
     const PvHashEntry* entry = findPvEntry();
-    if (!entry || entry->depth < completedDepth - 8) return false;
+    if (!entry || entry->depth < rootResult.completedDepth - 8) return false;
 
     // Each missing ply doubles the estimate, in 64 bits so that the doubling of a large
     // budget cannot overflow.
     int     depth = entry->depth;
-    int64_t time  = easyMove ? softLimit / 3 : softLimit;
-    while (depth < completedDepth - 1) { depth += 2; time *= 2; }
-    if (depth < completedDepth) time = time * 7 / 5;
-    if (time >= iterationTime) return false;
+    int64_t time  = rootResult.easyMove ? limits.softLimit / 3 : limits.softLimit;
+    while (depth < rootResult.completedDepth - 1) {
+        depth += 2;
+        time *= 2;
+    }
+    if (depth < rootResult.completedDepth) time = time * 7 / 5;
+    if (time >= rootResult.iterationTime) return false;
 
     int value = entry->value;
     if ((value > MateBound || value < -MateBound) && !mateFromRoot(&value)) return false;
-    iterationTime = 0;
-    rootBestScore = value;
+    rootResult.iterationTime = 0;
+    rootResult.bestScore     = value;
     printInfo((entry->depth - Horizon) / 2, -MateScore, MateScore, value);
-    completedDepth = DepthUnset;
+    rootResult.completedDepth = DepthUnset;
     printBestMove();
     return true;
 }
@@ -177,21 +162,21 @@ static bool mateFromRoot(int* value) {
 // deeper look.
 // True when the iterations ran out, false when the mate limit ended them.
 static bool iterate() {
-    const bool useAspiration = BasicBuild || aspiration;
-    const bool failLowLines  = !BasicBuild && extendedInfo;
-    const int  step          = !BasicBuild && halfPly ? 1 : 2;
+    const bool useAspiration = BasicBuild || options.aspiration;
+    const bool failLowLines  = !BasicBuild && options.extendedInfo;
+    const int  step          = !BasicBuild && options.halfPly ? 1 : 2;
 
     // Depth 127 marks a permanent bound in the hash table; no iteration may store it.
-    const int depthLimit = maxDepth < FixedDepth ? maxDepth : FixedDepth;
+    const int depthLimit = limits.maxDepth < FixedDepth ? limits.maxDepth : FixedDepth;
 
     int depth = OnePlyDepth, previous = -MateScore;
-    scoreDropped    = 0;
-    bestMoveChanged = 0;
+    rootResult.scoreDropped    = 0;
+    rootResult.bestMoveChanged = 0;
     while (depth < depthLimit) {
         clearPlies();
         int iteration = (depth - Horizon) / 2;
         int score;
-        if (searchLines > 1) {
+        if (rootResult.lines > 1) {
             score = searchRootMulti(depth);
         } else if (iteration >= 7 && useAspiration) {
             int delta = 15, alpha = previous - 15, beta = previous + 15;
@@ -211,10 +196,10 @@ static bool iterate() {
                 } else if (score >= beta) {
                     printInfo(iteration, alpha, beta, score);
                     beta += delta;
-                    completedDepth = depth;
+                    rootResult.completedDepth = depth;
                     delta *= 2;
-                    iterationTime = int32_t(tickCount() - startTime);
-                    if (depth < maxDepth && depth + 2 < FixedDepth) {
+                    rootResult.iterationTime = int32_t(tickCount() - runState.startTime);
+                    if (depth < limits.maxDepth && depth + 2 < FixedDepth) {
                         depth += 2;
                         iteration = (depth - Horizon) / 2;
                     }
@@ -227,16 +212,16 @@ static bool iterate() {
         } else {
             score = searchRoot(-MateScore, MateScore, depth);
         }
-        if (iteration > 5 && searchLines == 1) printInfo(iteration, -MateScore, MateScore, score);
+        if (iteration > 5 && rootResult.lines == 1) printInfo(iteration, -MateScore, MateScore, score);
 
         StateStack[0].score = int16_t(score);
-        completedDepth = depth;
-        scoreDropped   = score < previous - 50;
-        iterationTime  = int32_t(tickCount() - startTime);
+        rootResult.completedDepth = depth;
+        rootResult.scoreDropped   = score < previous - 50;
+        rootResult.iterationTime  = int32_t(tickCount() - runState.startTime);
         previous       = score;
-        if (mateLimit && score > MateBound && (IllegalScore - score) / 2 <= mateLimit) {
+        if (limits.mateLimit && score > MateBound && (IllegalScore - score) / 2 <= limits.mateLimit) {
             // The proof is the line of this iteration; below iteration 6 none was printed.
-            if (iteration <= 5 && searchLines == 1) printInfo(iteration, -MateScore, MateScore, score);
+            if (iteration <= 5 && rootResult.lines == 1) printInfo(iteration, -MateScore, MateScore, score);
             return false;
         }
         pollInput(0);
@@ -254,7 +239,7 @@ int searchRoot(int alpha, int beta, int depth) {
     const int alpha0 = alpha;
     ScoredMove* list = StateStack[0].moves;
     bool firstFailedLow = false;
-    bestMoveStable = 1;
+    rootResult.bestMoveStable  = 1;
     printf("info depth %d\n", (depth - Horizon) / 2);
     fflush(stdout);
 
@@ -263,7 +248,7 @@ int searchRoot(int alpha, int beta, int depth) {
         Move move = Move(entry);
         entry = move;
         announceMove(move, n);
-        int childDepth = depth - 2 + pvExtension(move);
+        int childDepth = depth - PlyUnit + pvExtension(move);
         makeMove(move);
         int score;
         if (n == 1) {
@@ -271,20 +256,20 @@ int searchRoot(int alpha, int beta, int depth) {
             firstFailedLow = score <= alpha;
             // The best move so far now stands at this bound, which the closing line reports if
             // the search ends before a move beats it.
-            if (firstFailedLow) rootBestScore = score;
+            if (firstFailedLow) rootResult.bestScore = score;
         } else {
             score = -searchZw(-alpha, childDepth, ChildFlags);
             if (score > alpha) {
                 // A new best move is on its way. It stands as the best move while its
                 // full-window search runs, so that an abort in the middle plays it.
                 entry |= 1 << 16;
-                bestMoveStable = 0;
-                if (!firstFailedLow) easyMove = 0;
-                Move previousBest = rootBestMove;
-                rootBestMove = move;
+                rootResult.bestMoveStable = 0;
+                if (!firstFailedLow) rootResult.easyMove = 0;
+                Move previousBest   = rootResult.bestMove;
+                rootResult.bestMove = move;
                 score = -searchPv(-beta, -alpha, childDepth);
-                if (score > alpha && depth >= BestMoveChangeDepth) bestMoveChanged = 1;
-                if (score <= alpha) rootBestMove = previousBest;
+                if (score > alpha && depth >= BestMoveChangeDepth) rootResult.bestMoveChanged = 1;
+                if (score <= alpha) rootResult.bestMove = previousBest;
             }
         }
         unmakeMove(move);
@@ -292,8 +277,8 @@ int searchRoot(int alpha, int beta, int depth) {
         if (score > alpha) {
             entry = ScoredMove((uint32_t(entry) & 0xFFFFF) | (uint32_t(n) << 20));
             alpha         = score;
-            rootBestMove  = move;
-            rootBestScore = score;
+            rootResult.bestMove  = move;
+            rootResult.bestScore = score;
             storeLower(move, score, depth);
             if (score >= beta) {
                 storeLower(move, beta, depth);
@@ -303,67 +288,67 @@ int searchRoot(int alpha, int beta, int depth) {
             }
         }
     }
-    if (alpha > alpha0) storeLower(rootBestMove, alpha, depth);
+    if (alpha > alpha0) storeLower(rootResult.bestMove, alpha, depth);
     storeUpper(alpha, depth);
     sortRootList(list);
     return alpha;
 }
 
-// Sorts entry, the line just searched with that score, into the best-first MultiPvList: slot is
+// Sorts entry, the line just searched with that score, into the best-first multiPvList: slot is
 // free and the slots before it are sorted. The best line becomes the root's result.
 static void insertLine(int slot, ScoredMove entry, int score) {
     int j = slot;
-    for (; j > 0 && entryScore(MultiPvList[j - 1]) < score; j--) MultiPvList[j] = MultiPvList[j - 1];
-    MultiPvList[j] = entry;
-    rootBestMove  = Move(MultiPvList[0]);
-    rootBestScore = entryScore(MultiPvList[0]);
+    for (; j > 0 && entryScore(rootResult.multiPvList[j - 1]) < score; j--) rootResult.multiPvList[j] = rootResult.multiPvList[j - 1];
+    rootResult.multiPvList[j] = entry;
+    rootResult.bestMove       = Move(rootResult.multiPvList[0]);
+    rootResult.bestScore      = entryScore(rootResult.multiPvList[0]);
 }
 
-// MultiPV: the first searchLines entries of MultiPvList are searched with the full window and
+// MultiPV: the first rootResult.lines entries of multiPvList are searched with the full window and
 // kept sorted best first; every later move must beat the weakest of them (theta) in a
 // zero-window search before it earns an exact score and a place among them.
 int searchRootMulti(int depth) {
-    assert(current == StateStack && searchLines > 1);
-    const int lines = searchLines;
+    assert(current == StateStack && rootResult.lines > 1);
+    const int lines     = rootResult.lines;
     int iteration = (depth - Horizon) / 2;
     printf("info depth %d\n", iteration);
     fflush(stdout);
 
     int i = 0;
-    for (; i < lines && MultiPvList[i]; i++) {
-        Move move = Move(MultiPvList[i]);
-        MultiPvList[i] = move;
+    for (; i < lines && rootResult.multiPvList[i]; i++) {
+        Move move                 = Move(rootResult.multiPvList[i]);
+        rootResult.multiPvList[i] = move;
         announceMove(move, i + 1);
-        int childDepth = depth - 2 + pvExtension(move);
+        int childDepth = depth - PlyUnit + pvExtension(move);
         makeMove(move);
         int score = -searchPv(-MateScore, MateScore, childDepth);
         unmakeMove(move);
         insertLine(i, withScore(move, score), score);
         printMultiPv(iteration, i);
     }
-    if (i < lines) return entryScore(MultiPvList[0]);
+    if (i < lines) return entryScore(rootResult.multiPvList[0]);
 
-    int theta = entryScore(MultiPvList[lines - 1]);
-    for (; MultiPvList[i]; i++) {
-        Move move = Move(MultiPvList[i]);
-        MultiPvList[i] = move;
+    int theta = entryScore(rootResult.multiPvList[lines - 1]);
+    for (; rootResult.multiPvList[i]; i++) {
+        Move move                 = Move(rootResult.multiPvList[i]);
+        rootResult.multiPvList[i] = move;
         announceMove(move, i + 1);
-        int childDepth = depth - 2 + pvExtension(move);
+        int childDepth = depth - PlyUnit + pvExtension(move);
         makeMove(move);
         int score = -searchZw(-theta, childDepth, ChildFlags);
         if (score > theta) score = -searchPv(-MateScore, -theta, childDepth);
         unmakeMove(move);
         ScoredMove entry = withScore(move, score);
-        MultiPvList[i] = entry;
+        rootResult.multiPvList[i] = entry;
         if (score > theta) {
             // The weakest line drops out to place lines; the new one is sorted in.
-            for (int j = i; j > lines - 1; j--) MultiPvList[j] = MultiPvList[j - 1];
+            for (int j = i; j > lines - 1; j--) rootResult.multiPvList[j] = rootResult.multiPvList[j - 1];
             insertLine(lines - 1, entry, score);
-            theta = entryScore(MultiPvList[lines - 1]);
+            theta = entryScore(rootResult.multiPvList[lines - 1]);
             printMultiPv(iteration, i);
         }
     }
-    return entryScore(MultiPvList[0]);
+    return entryScore(rootResult.multiPvList[0]);
 }
 
 // The legal root moves in generation order, with the hash move in front. On the way each
@@ -382,15 +367,15 @@ void buildRootList() {
     for (ScoredMove* generated = list; generated < end; generated++) {
         Move move = Move(*generated);
         makeMove(move);
-        if (!lastMoveWasLegal() || (searchMovesOnly && !isSearchMove(move))) {
+        if (!lastMoveWasLegal() || (limits.searchMovesOnly && !isSearchMove(move))) {
             unmakeMove(move);
             continue;
         }
         list[kept++] = move;
         pollWhenDue();
-        if (move != hashMove && easyMove) {
+        if (move != hashMove && rootResult.easyMove) {
             int score = -quiesce(151 - hashValue, Horizon, ProbeHash);
-            if (score >= hashValue - 150) easyMove = 0;
+            if (score >= hashValue - 150) rootResult.easyMove = 0;
         }
         unmakeMove(move);
     }
@@ -400,20 +385,16 @@ void buildRootList() {
         if (list[i] != hashMove) continue;
         list[i]      = list[0];
         list[0]      = hashMove;
-        rootBestMove = hashMove;
+        rootResult.bestMove = hashMove;
         break;
     }
-}
-
-static void clearPlies() {
-    memset(StateStack + 1, 0, sizeof(PositionState) * (MaxPly - 1));
 }
 
 // The input poll prints this line at most once a second, after the first five seconds.
 static void announceMove(Move move, int number) {
     char text[8];
     moveToText(move, text);
-    snprintf(delayedOutput, sizeof delayedOutput, "info currmove %s currmovenumber %d\n", text, number);
+    snprintf(runState.delayedOutput, sizeof runState.delayedOutput, "info currmove %s currmovenumber %d\n", text, number);
 }
 
 // Stable, by the order key (bits 16-31, unsigned), largest first.
@@ -427,8 +408,8 @@ static void sortRootList(ScoredMove* list) {
 }
 
 static bool isSearchMove(Move move) {
-    int count = searchMoveCount < 256 ? searchMoveCount : 256;
+    int count = limits.searchMoveCount < 256 ? limits.searchMoveCount : 256;
     for (int i = 0; i < count; i++)
-        if (searchMoves[i] == move) return true;
+        if (limits.searchMoves[i] == move) return true;
     return false;
 }

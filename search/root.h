@@ -1,11 +1,7 @@
 // search/root.h: the search driver, the root searches and the root move list
 #pragma once
 #include "board/position.h"
-
-extern Move       rootBestMove;    // best root move so far; printed as "bestmove"
-extern int        rootBestScore;   // its score
-extern ScoredMove MultiPvList[MaxMoves];   // holds every root move set-up can produce
-extern int        scoreDropped, bestMoveChanged, bestMoveStable, easyMove;
+#include "search/control.h"   // rootResult, the record the driver fills
 
 void runSearch();                                  // the driver "go" runs; prints the result, clears searching
 int  searchRoot(int alpha, int beta, int depth);   // root score or bound, as searchPv; sorts the root list

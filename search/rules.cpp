@@ -2,7 +2,7 @@
 #include "search/rules.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "search/attackmaps.h"
+#include "board/attackmaps.h"
 #include "search/search.h"
 
 static bool hasLegalEvasion();

@@ -47,6 +47,29 @@ constexpr int PvSingularFloorDepth   = 18;   // the singular test searches at le
 constexpr int QsChecksDepth          = 4;    // from: checks are searched
 constexpr int QsQuietsDepth          = 8;    // deeper: quiet moves (and a quiet hash move) are searched
 
+// Margins of the stages above. Depths in half plies; scores in centipawns.
+constexpr int PlyUnit               = 2;    // the depth unit: a ply is two half plies
+constexpr int NullMoveReduction     = 8;    // the null move's child searches four plies less deep
+constexpr int NullMoveMargin        = 5;    // a score this far above beta tries the null move at any depth
+constexpr int ZwIidReduction        = 8;    // the zero-window deepening searches four plies less deep
+constexpr int HashMoveDepthSlack    = 12;   // a hash move at most this much shallower counts as deep enough
+constexpr int ZwIidMargin           = 15;   // the deepening's second try, this far below beta
+constexpr int PvIidRefreshReduction = 4;    // a good hash move of a PV node is refreshed this much less deep
+constexpr int PvIidMargin           = 20;   // the first zero-window try below alpha; each further try doubles it
+constexpr int SingularMargin        = 15;   // every other move below hash value - this: one ply more
+constexpr int DoubleSingularMargin  = 30;   // below hash value - this: two plies more
+constexpr int ZwSingularBase        = 8;    // the zero-window singular test searches (depth - this) / 2 less deep,
+constexpr int SingularMaxReduction  = 14;   // but at most this much
+constexpr int PvSingularReduction   = 12;   // the PV singular test searches this much less deep
+
+// Quiescence thresholds
+constexpr int QsStandPatMargin   = 5;     // a static score this far below beta still stands pat
+constexpr int QsQuietMargin      = 30;    // quiet moves need a static score within this of beta
+constexpr int QsDropPawnsMargin  = 250;   // below threshold - this the pawns are not worth capturing,
+constexpr int QsDropMinorsMargin = 450;   // below - this nor the knights and bishops,
+constexpr int QsDropRooksMargin  = 650;   // below - this nor the rooks
+constexpr int QsReduction        = 4;     // the depth a capture of the quiescence search costs
+
 // Root
 constexpr int OnePlyDepth            = 18;   // the first iteration, and the one search of a forced move
 constexpr int BestMoveChangeDepth    = 28;   // from: a new best move tells the clock the search is unsettled

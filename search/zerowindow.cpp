@@ -5,7 +5,7 @@
 #include "board/makemove.h"
 #include "board/movecheck.h"
 #include "board/movegen.h"
-#include "search/attackmaps.h"
+#include "board/attackmaps.h"
 #include "search/control.h"
 #include "search/evasions.h"
 #include "search/picker.h"
@@ -63,15 +63,15 @@ int searchZw(int beta, int depth, int flags) {
     // Internal iterative deepening: without a hash move that is deep and good enough, a shallower
     // search of this node finds one, first against beta, then (outside mate windows) a little
     // below it, which still names a move that nearly holds.
-    if (depth > ZwIidDepth && !(hm && hmDepth >= depth - 12 && hmValue >= beta - 15)) {
-        if (searchZw(beta, depth - 8, hm | ProbeHash) >= beta) {
+    if (depth > ZwIidDepth && !(hm && hmDepth >= depth - HashMoveDepthSlack && hmValue >= beta - ZwIidMargin)) {
+        if (searchZw(beta, depth - ZwIidReduction, hm | ProbeHash) >= beta) {
             hmValue = beta;
             hm      = node->bestMove;
-            hmDepth = depth - 8;
-        } else if (notMate && searchZw(beta - 15, depth - 8, hm | ProbeHash) >= beta - 15) {
-            hmValue = beta - 15;
+            hmDepth = depth - ZwIidReduction;
+        } else if (notMate && searchZw(beta - ZwIidMargin, depth - ZwIidReduction, hm | ProbeHash) >= beta - ZwIidMargin) {
+            hmValue = beta - ZwIidMargin;
             hm      = node->bestMove;
-            hmDepth = depth - 8;
+            hmDepth = depth - ZwIidReduction;
         }
     }
 
@@ -93,10 +93,10 @@ int searchZw(int beta, int depth, int flags) {
     // Null move. If handing the opponent a free move still fails high, a real move will too. When
     // it does not, the opponent's refutation names the piece it attacks: the threat.
     Bitboard threat = 0;
-    if ((score > beta + 5 || (depth > EagerNullMoveDepth && (score >= beta || hmValue >= beta))) && notMate
+    if ((score > beta + NullMoveMargin || (depth > EagerNullMoveDepth && (score >= beta || hmValue >= beta))) && notMate
         && !(flags & NoNull) && hasPieces()) {
         makeNullMove();
-        int r = -child(1 - beta, depth - 8, NoNull | NeedEval | ProbeHash);
+        int r = -child(1 - beta, depth - NullMoveReduction, NoNull | NeedEval | ProbeHash);
         unmakeNullMove();
         if (r >= beta) {
             storeFailHigh(0, beta, depth);
@@ -111,16 +111,16 @@ int searchZw(int beta, int depth, int flags) {
     bool hmValid = hm && moveIsValid(hm);
     int  hp      = hm && touchesPasser(hm);
     int  ext     = 0;
-    if (depth >= ZwSingularDepth && hm && hmDepth >= depth - 12 && hmValid && hmValue >= -NotMateLimit && notMate) {
-        int half = (depth - 8) / 2;
-        int sd   = depth - (half < 14 ? half : 14);
+    if (depth >= ZwSingularDepth && hm && hmDepth >= depth - HashMoveDepthSlack && hmValid && hmValue >= -NotMateLimit && notMate) {
+        int half = (depth - ZwSingularBase) / 2;
+        int sd   = depth - (half < SingularMaxReduction ? half : int(SingularMaxReduction));
         if (!hp) {
-            if (singularTest(hmValue - 15, sd, hm) < hmValue - 15) {
+            if (singularTest(hmValue - SingularMargin, sd, hm) < hmValue - SingularMargin) {
                 ext = 1;
-                if (singularTest(hmValue - 30, sd, hm) < hmValue - 30) ext = 2;
+                if (singularTest(hmValue - DoubleSingularMargin, sd, hm) < hmValue - DoubleSingularMargin) ext = 2;
             }
         } else {
-            ext = singularTest(hmValue - 30, sd, hm) < hmValue - 30 ? 2 : 0;
+            ext = singularTest(hmValue - DoubleSingularMargin, sd, hm) < hmValue - DoubleSingularMargin ? 2 : 0;
         }
     }
 
@@ -129,7 +129,7 @@ int searchZw(int beta, int depth, int flags) {
         if (!hmValid) {
             node->bestMove = 0;
         } else {
-            int cd = depth - 2 + (ext > hp ? ext : hp);
+            int cd = depth - PlyUnit + (ext > hp ? ext : hp);
             makeMove(hm);
             int r = cd > Horizon ? -searchZw(1 - beta, cd, ChildFlags | (hmValue >= beta ? NoNull : 0))
                                  : -quiesce(1 - beta, cd, ChildFlags);
@@ -167,12 +167,12 @@ int searchZw(int beta, int depth, int flags) {
         // Late-move pruning: near the horizon, late quiet moves that neither check, nor push a
         // passer, nor meet the null move's threat are not searched at all.
         if (quiet && depth <= LateMovePruningDepth && count > pruneCount && !threatAnswer(m, threat)) continue;
-        int e = depth - 2;
+        int e = depth - PlyUnit;
         int f = e + passer;
         makeMove(m);
         // Late-move reduction, logarithmic in the move number, re-searched at full depth on a
         // fail high.
-        if (quiet && depth >= LateMoveReductionDepth && count > 3) f = depth - lateMoveReduction(depth, count) - 2;
+        if (quiet && depth >= LateMoveReductionDepth && count > 3) f = depth - lateMoveReduction(depth, count) - PlyUnit;
         int r = -child(1 - beta, f, ChildFlags);
         if (r >= beta && f < e) r = -child(1 - beta, e, current->bestMove | CheckDraw | NeedEval);
         unmakeMove(m);

@@ -3,7 +3,7 @@
 #include <vector>
 #include "board/attacks.h"
 #include "board/setup.h"
-#include "uci/loop.h"
+#include "uci/session.h"
 
 namespace {
 

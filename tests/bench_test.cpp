@@ -17,7 +17,6 @@
 #include "eval/evaluate.h"
 #include "tests/support/engine_session.h"
 #include "uci/bench.h"
-#include "uci/loop.h"
 
 namespace {
 

@@ -1,24 +1,47 @@
 // The state the search shares with the command loop: what each reset scope gives back.
 #include <gtest/gtest.h>
-#include "base/build.h"
 #include "search/control.h"
 
 namespace {
 
-// Every field away from its start-up value.
+// Every field of the records away from its start-up value.
 void disturbControl() {
-    searching = 1; stopRequested = 1; multiPv = 5;
-    halfPly = true; aspiration = false; extendedInfo = BasicBuild;
-    untimed = 0; softLimit = 7; hardLimit = 8; startTime = 9; iterationTime = 10;
-    completedDepth = 20; maxDepth = 30; searchMovesOnly = 1; searchMoveCount = 3;
-    searchReturnArmed = 1; pollDue = 11; delayedOutput[0] = 'x';
-    nodeLimit = 12; mateLimit = 13; moveTime = 14; clockGiven = 1; ponderPending = 1;
-    infiniteSearch = 1; stopCommanded = 1; resultHeld = 1; searchLines = 4;
+    limits.untimed = 0;
+    limits.softLimit = 7;
+    limits.hardLimit = 8;
+    limits.maxDepth = 30;
+    limits.searchMovesOnly = 1;
+    limits.searchMoveCount = 3;
+    limits.searchMoves[0] = 99;
+    limits.nodeLimit = 12;
+    limits.mateLimit = 13;
+    limits.moveTime = 14;
+    limits.moveDeadline = 15;
+    limits.clockGiven = 1;
+    limits.ponderPending = 1;
+    limits.infiniteSearch = 1;
+
+    runState.searching = 1;
+    runState.stopRequested = 1;
+    runState.stopCommanded = 1;
+    runState.resultHeld = 1;
+    runState.returnArmed = 1;
+    runState.pollDue = 11;
+    runState.startTime = 9;
+    runState.lastOutputTime = 16;
+    runState.delayedOutput[0] = 'x';
+
+    rootResult.bestMove = 17;
+    rootResult.bestScore = 18;
+    rootResult.iterationTime = 10;
+    rootResult.completedDepth = 20;
+    rootResult.lines = 4;
+    rootResult.fallbackMove = 19;
+    rootResult.multiPvList[0] = 21;
 }
 
-// A "go" starts from fresh limits but keeps what the last search learnt about the clock and
-// the options; a new game also idles the search but keeps the options (MultiPV among them);
-// start-up resets the options too.
+// A "go" starts from fresh limits but keeps what the last search learnt about the clock; a
+// new game also idles the search and forgets that; start-up clears the rest.
 TEST(ControlTest, EachScopeResetsItsFieldsAndThoseOfTheNarrowerScopes) {
     struct Case {
         ControlReset scope;
@@ -36,20 +59,22 @@ TEST(ControlTest, EachScopeResetsItsFieldsAndThoseOfTheNarrowerScopes) {
         SCOPED_TRACE(testing::Message() << "scope " << int(c.scope));
         disturbControl();
         resetSearchControl(c.scope);
-        EXPECT_EQ(untimed, 1);
-        EXPECT_EQ(softLimit | hardLimit | stopRequested | searchMovesOnly | searchMoveCount, 0);
-        EXPECT_EQ(maxDepth, DepthUnset);
-        EXPECT_EQ(nodeLimit | uint64_t(mateLimit | moveTime | clockGiven), 0u);
-        EXPECT_EQ(ponderPending | infiniteSearch | stopCommanded, 0);
+        EXPECT_EQ(limits.untimed, 1);
+        EXPECT_EQ(limits.softLimit | limits.hardLimit | limits.searchMovesOnly | limits.searchMoveCount, 0);
+        EXPECT_EQ(limits.maxDepth, DepthUnset);
+        EXPECT_EQ(limits.nodeLimit | uint64_t(limits.mateLimit | limits.moveTime | limits.clockGiven), 0u);
+        EXPECT_EQ(limits.ponderPending | limits.infiniteSearch, 0);
+        EXPECT_EQ(runState.stopRequested | runState.stopCommanded | runState.delayedOutput[0], 0);
 
-        EXPECT_EQ(searching == 0, c.game);
-        EXPECT_EQ(multiPv == 1 && searchLines == 1 && resultHeld == 0, c.startUp);
-        EXPECT_EQ(iterationTime == 0, c.game);
-        EXPECT_EQ(completedDepth == DepthUnset, c.game);
+        EXPECT_EQ(runState.searching == 0, c.game);
+        EXPECT_EQ(rootResult.iterationTime == 0, c.game);
+        EXPECT_EQ(rootResult.completedDepth == DepthUnset, c.game);
 
-        EXPECT_EQ(!halfPly && aspiration && extendedInfo == !BasicBuild, c.startUp);
-        EXPECT_EQ(startTime == 0 && searchReturnArmed == 0, c.startUp);
-        EXPECT_EQ(pollDue == 0 && delayedOutput[0] == 0, c.startUp);
+        EXPECT_EQ(runState.resultHeld == 0 && runState.returnArmed == 0, c.startUp);
+        EXPECT_EQ(runState.startTime == 0 && runState.lastOutputTime == 0 && runState.pollDue == 0, c.startUp);
+        EXPECT_EQ(rootResult.lines == 1 && rootResult.fallbackMove == 0, c.startUp);
+        EXPECT_EQ(rootResult.bestMove == 0 && rootResult.bestScore == 0 && rootResult.multiPvList[0] == 0,
+                  c.startUp);
     }
     resetSearchControl(ControlReset::StartUp);
 }

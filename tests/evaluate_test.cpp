@@ -7,7 +7,7 @@
 #include "eval/pawns.h"
 #include "tests/support/eval_positions.h"
 #include "tests/support/mirror.h"
-#include "uci/loop.h"
+#include "uci/session.h"
 
 namespace {
 
@@ -15,18 +15,21 @@ using namespace support;
 
 struct EvaluateTest : ::testing::Test {
     static void SetUpTestSuite() { initEngine(); }
-    void TearDown() override { favor = 0; spaceEvaluation = false; }
+    void TearDown() override {
+        evalOptions.favor = 0;
+        evalOptions.spaceEvaluation = false;
+    }
 
     // Score for the side to move with the given Favor setting, space off.
     static int scoreOf(const char* fen, int favorSetting = 0) {
-        favor = favorSetting;
+        evalOptions.favor = favorSetting;
         EXPECT_TRUE(setupFromFen(fen)) << fen;
         evaluate();
         return current->score;
     }
 
     static EvalTrace traceOf(const char* fen, int favorSetting = 0) {
-        favor = favorSetting;
+        evalOptions.favor = favorSetting;
         EXPECT_TRUE(setupFromFen(fen)) << fen;
         EvalTrace trace;
         evaluateTraced(&trace);

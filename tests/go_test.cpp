@@ -7,6 +7,7 @@
 #include "search/control.h"
 #include "uci/go.h"
 #include "uci/loop.h"
+#include "uci/session.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ struct GoTest : ::testing::Test {
     void SetUp() override {
         current = StateStack;
         StateStack[0].turn = White;
-        ponderOption = false;
+        options.ponder = false;
     }
 };
 
@@ -54,27 +55,27 @@ const BudgetCase Budgets[] = {
 TEST_F(GoTest, BudgetFromTheClockOfTheSideToMove) {
     for (const BudgetCase& c : Budgets) {
         prepareSearch(c.line);
-        EXPECT_EQ(hardLimit, c.hard) << c.line;
-        EXPECT_EQ(softLimit, c.soft) << c.line;
-        EXPECT_EQ(untimed, 0) << c.line;
+        EXPECT_EQ(limits.hardLimit, c.hard) << c.line;
+        EXPECT_EQ(limits.softLimit, c.soft) << c.line;
+        EXPECT_EQ(limits.untimed, 0) << c.line;
     }
 }
 
 TEST_F(GoTest, BlackUsesItsOwnClock) {
     StateStack[0].turn = Black;
     prepareSearch("go wtime 1500 btime 60000 winc 5000 binc 1000");
-    EXPECT_EQ(hardLimit, 19666);
-    EXPECT_EQ(softLimit, 2342);
+    EXPECT_EQ(limits.hardLimit, 19666);
+    EXPECT_EQ(limits.softLimit, 2342);
     prepareSearch("go wtime 60000 winc 1000");
-    EXPECT_EQ(hardLimit, 0);
-    EXPECT_EQ(softLimit, 0);
+    EXPECT_EQ(limits.hardLimit, 0);
+    EXPECT_EQ(limits.softLimit, 0);
 }
 
 TEST_F(GoTest, PonderOptionLengthensTheBudget) {
-    ponderOption = true;
+    options.ponder = true;
     prepareSearch("go wtime 60000");
-    EXPECT_EQ(softLimit, 2134);
-    EXPECT_EQ(hardLimit, 19666);
+    EXPECT_EQ(limits.softLimit, 2134);
+    EXPECT_EQ(limits.hardLimit, 19666);
 }
 
 struct ModeCase {
@@ -116,8 +117,8 @@ const ModeCase Modes[] = {
 TEST_F(GoTest, WordsChooseClockedOrDepthLimitedSearch) {
     for (const ModeCase& c : Modes) {
         prepareSearch(c.line);
-        EXPECT_EQ(untimed, c.untimed) << c.line;
-        EXPECT_EQ(maxDepth, c.maxDepth) << c.line;
+        EXPECT_EQ(limits.untimed, c.untimed) << c.line;
+        EXPECT_EQ(limits.maxDepth, c.maxDepth) << c.line;
     }
 }
 
@@ -150,15 +151,15 @@ const LimitCase Limits[] = {
 TEST_F(GoTest, FurtherLimitsCombineWithEveryWord) {
     for (const LimitCase& c : Limits) {
         prepareSearch(c.line);
-        EXPECT_EQ(nodeLimit, c.nodes) << c.line;
-        EXPECT_EQ(moveTime, c.moveTime) << c.line;
-        EXPECT_EQ(mateLimit, c.mate) << c.line;
-        EXPECT_EQ(maxDepth, c.maxDepth) << c.line;
-        EXPECT_EQ(ponderPending, c.ponder) << c.line;
-        EXPECT_EQ(infiniteSearch, c.infinite) << c.line;
+        EXPECT_EQ(limits.nodeLimit, c.nodes) << c.line;
+        EXPECT_EQ(limits.moveTime, c.moveTime) << c.line;
+        EXPECT_EQ(limits.mateLimit, c.mate) << c.line;
+        EXPECT_EQ(limits.maxDepth, c.maxDepth) << c.line;
+        EXPECT_EQ(limits.ponderPending, c.ponder) << c.line;
+        EXPECT_EQ(limits.infiniteSearch, c.infinite) << c.line;
     }
     prepareSearch("go");
-    EXPECT_EQ(nodeLimit | uint64_t(moveTime) | uint64_t(mateLimit), 0u);
+    EXPECT_EQ(limits.nodeLimit | uint64_t(limits.moveTime) | uint64_t(limits.mateLimit), 0u);
 }
 
 // The fallback move is the first legal move the restriction names, also one the search does
@@ -182,7 +183,7 @@ TEST_F(GoTest, FallbackMoveIsTheFirstLegalMoveAsked) {
         ASSERT_TRUE(setupFromFen(c.fen));
         prepareSearch(c.go);
         char text[8] = "";
-        if (fallbackMove) moveToText(fallbackMove, text);
+        if (rootResult.fallbackMove) moveToText(rootResult.fallbackMove, text);
         EXPECT_STREQ(text, c.move) << c.fen << " " << c.go;
     }
     setupFromFen(StartFen);
@@ -191,35 +192,35 @@ TEST_F(GoTest, FallbackMoveIsTheFirstLegalMoveAsked) {
 // A number word is consumed even when it is no number, so it is not read as a parameter.
 TEST_F(GoTest, TheWordAfterAClockWordIsAlwaysItsValue) {
     prepareSearch("go wtime infinite");
-    EXPECT_EQ(untimed, 0);
-    EXPECT_EQ(hardLimit, 0);
+    EXPECT_EQ(limits.untimed, 0);
+    EXPECT_EQ(limits.hardLimit, 0);
 }
 
 TEST_F(GoTest, EveryGoResetsTheSearchState) {
-    stopRequested = 1;
-    searchMovesOnly = 1;
-    searchMoveCount = 7;
+    runState.stopRequested = 1;
+    limits.searchMovesOnly = 1;
+    limits.searchMoveCount = 7;
     prepareSearch("go infinite");
-    EXPECT_EQ(stopRequested, 0);
-    EXPECT_EQ(searchMovesOnly, 0);
-    EXPECT_EQ(searchMoveCount, 0);
-    EXPECT_EQ(softLimit, 0);
-    EXPECT_EQ(hardLimit, 0);
+    EXPECT_EQ(runState.stopRequested, 0);
+    EXPECT_EQ(limits.searchMovesOnly, 0);
+    EXPECT_EQ(limits.searchMoveCount, 0);
+    EXPECT_EQ(limits.softLimit, 0);
+    EXPECT_EQ(limits.hardLimit, 0);
 }
 
 TEST_F(GoTest, ClockedSearchSetsOnePrincipalVariation) {
-    multiPv = 3;
+    options.multiPv = 3;
     prepareSearch("go infinite");
-    EXPECT_EQ(multiPv, 3);
+    EXPECT_EQ(options.multiPv, 3);
     prepareSearch("go ponder wtime 60000 btime 60000");
-    EXPECT_EQ(multiPv, 3);
-    EXPECT_EQ(searchLines, 3);
+    EXPECT_EQ(options.multiPv, 3);
+    EXPECT_EQ(rootResult.lines, 3);
     prepareSearch("go wtime 60000 btime 60000");
-    EXPECT_EQ(searchLines, 1);
-    EXPECT_EQ(multiPv, 3);   // the option keeps its value for the next analysis
+    EXPECT_EQ(rootResult.lines, 1);
+    EXPECT_EQ(options.multiPv, 3);   // the option keeps its value for the next analysis
     prepareSearch("go infinite");
-    EXPECT_EQ(searchLines, 3);
-    multiPv = 1;
+    EXPECT_EQ(rootResult.lines, 3);
+    options.multiPv = 1;
 }
 
 // The move list runs to the first word that is no square pair, which is then read as a
@@ -227,28 +228,28 @@ TEST_F(GoTest, ClockedSearchSetsOnePrincipalVariation) {
 TEST_F(GoTest, SearchMovesRestrictTheRoot) {
     executeLine("position startpos");
     prepareSearch("go searchmoves e2e4 d2d4 wtime 60000");
-    EXPECT_EQ(searchMovesOnly, 1);
-    ASSERT_EQ(searchMoveCount, 2);
-    EXPECT_EQ(searchMoves[0], parseMove("e2e4"));
-    EXPECT_EQ(searchMoves[1], parseMove("d2d4"));
-    EXPECT_EQ(untimed, 0);
-    EXPECT_EQ(hardLimit, 19666);
+    EXPECT_EQ(limits.searchMovesOnly, 1);
+    ASSERT_EQ(limits.searchMoveCount, 2);
+    EXPECT_EQ(limits.searchMoves[0], parseMove("e2e4"));
+    EXPECT_EQ(limits.searchMoves[1], parseMove("d2d4"));
+    EXPECT_EQ(limits.untimed, 0);
+    EXPECT_EQ(limits.hardLimit, 19666);
 
     prepareSearch("go searchmoves e2e4 depth 3 searchmoves g1f3 b7b8q");
-    ASSERT_EQ(searchMoveCount, 3);
-    EXPECT_EQ(searchMoves[1], parseMove("g1f3"));
-    EXPECT_EQ(maxDepth, 23);
+    ASSERT_EQ(limits.searchMoveCount, 3);
+    EXPECT_EQ(limits.searchMoves[1], parseMove("g1f3"));
+    EXPECT_EQ(limits.maxDepth, 23);
 
     std::string many = "go searchmoves";
     for (int i = 0; i < 300; i++) many += i % 2 ? " a2a3" : " h2h4";
     prepareSearch((many + " winc 100").c_str());
-    EXPECT_EQ(searchMoveCount, 256);
-    EXPECT_EQ(searchMoves[255], parseMove("a2a3"));
-    EXPECT_EQ(untimed, 0);
+    EXPECT_EQ(limits.searchMoveCount, 256);
+    EXPECT_EQ(limits.searchMoves[255], parseMove("a2a3"));
+    EXPECT_EQ(limits.untimed, 0);
 
     prepareSearch("go searchmoves");
-    EXPECT_EQ(searchMovesOnly, 1);
-    EXPECT_EQ(searchMoveCount, 0);
+    EXPECT_EQ(limits.searchMovesOnly, 1);
+    EXPECT_EQ(limits.searchMoveCount, 0);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include "search/search.h"
 #include "tests/support/uci_io.h"
 #include "uci/loop.h"
+#include "uci/session.h"
+#include "uci/words.h"
+#include "uci/options.h"
 
 namespace {
 
@@ -23,10 +26,10 @@ constexpr int FixedWin = MateBound + 1;   // where the buttons plant a won posit
 struct LoopTest : ::testing::Test {
     static void SetUpTestSuite() { initEngine(); }
     void TearDown() override {
-        searching = 0;
-        stopRequested = 0;
-        multiPv = 1;
-        untimed = 1;
+        runState.searching = 0;
+        runState.stopRequested = 0;
+        options.multiPv = 1;
+        limits.untimed = 1;
         executeLine("setoption name Ponder value false");
     }
     static std::string run(const char* line) {
@@ -39,7 +42,7 @@ struct LoopTest : ::testing::Test {
 TEST_F(LoopTest, UciListsIdentityAndOptions) {
     std::string expected = std::string("id name Vesk 1.1 x64\nid author Dravelmonton\n") + FullOptions;
     EXPECT_EQ(run("uci"), expected);
-    searching = 1;   // also in the middle of a search
+    runState.searching = 1;   // also in the middle of a search
     EXPECT_EQ(run("uci"), expected);
 }
 
@@ -62,17 +65,17 @@ TEST_F(LoopTest, TabsAndRunsOfBlanksSeparateWords) {
     executeLine("position\tstartpos\tmoves\te2e4");
     EXPECT_EQ(gamePly, 1);
     executeLine("setoption\tname\tMultiPV  value\t\t4");
-    EXPECT_EQ(multiPv, 4);
+    EXPECT_EQ(options.multiPv, 4);
     executeLine("position startpos");
 }
 
 TEST_F(LoopTest, GoIsIgnoredDuringASearch) {
-    searching = 1;
-    stopRequested = 0;
+    runState.searching = 1;
+    runState.stopRequested = 0;
     EXPECT_EQ(run("go depth 3"), "");
     EXPECT_EQ(run("gone"), "");
-    EXPECT_EQ(stopRequested, 0);
-    EXPECT_EQ(searching, 1);
+    EXPECT_EQ(runState.stopRequested, 0);
+    EXPECT_EQ(runState.searching, 1);
 }
 
 struct OptionCase {
@@ -84,29 +87,48 @@ struct OptionCase {
 TEST_F(LoopTest, CheckOptionsReadTheirValue) {
     // clang-format off
     const OptionCase cases[] = {
-        {"setoption name Space Evaluation value true",  &spaceEvaluation, true},
-        {"setoption name Space Evaluation value false", &spaceEvaluation, false},
-        {"setoption name Aspiration Search value false", &aspiration,     false},
-        {"setoption name Aspiration Search value true",  &aspiration,     true},
-        {"setoption name 1/2 Ply Search value true",     &halfPly,        true},
-        {"setoption name 1/2 Ply Search value false",    &halfPly,        false},
-        {"setoption name Extended Info value false",     &extendedInfo,   false},
-        {"setoption name Extended Info value true",      &extendedInfo,   true},
-        {"setoption name Ponder value true",             &ponderOption,   true},
-        {"setoption name Ponder",                        &ponderOption,   false},   // value past the line's end
-        {"setoption name Ponder value true",             &ponderOption,   true},
-        {"setoption name Ponder value  true",            &ponderOption,   true},    // a run of blanks is one
-        {"setoption\tname Ponder value false",           &ponderOption,   false},
-        {"setoption name ponder value TRUE",             &ponderOption,   true},    // names and values in
-        {"setoption name EXTENDED INFO value False",     &extendedInfo,   false},   // any case
-        {"setoption name extended info value tRuE",      &extendedInfo,   true},
-        {"setoption name Ponder value xtrue",            &ponderOption,   false},   // value at a fixed distance
+        {"setoption name Space Evaluation value true",  &evalOptions.spaceEvaluation, true},
+        {"setoption name Space Evaluation value false", &evalOptions.spaceEvaluation, false},
+        {"setoption name Aspiration Search value false", &options.aspiration,     false},
+        {"setoption name Aspiration Search value true",  &options.aspiration,     true},
+        {"setoption name 1/2 Ply Search value true",     &options.halfPly,        true},
+        {"setoption name 1/2 Ply Search value false",    &options.halfPly,        false},
+        {"setoption name Extended Info value false",     &options.extendedInfo,   false},
+        {"setoption name Extended Info value true",      &options.extendedInfo,   true},
+        {"setoption name Ponder value true",             &options.ponder,   true},
+        {"setoption name Ponder",                        &options.ponder,   false},   // value past the line's end
+        {"setoption name Ponder value true",             &options.ponder,   true},
+        {"setoption name Ponder value  true",            &options.ponder,   true},    // a run of blanks is one
+        {"setoption\tname Ponder value false",           &options.ponder,   false},
+        {"setoption name ponder value TRUE",             &options.ponder,   true},    // names and values in
+        {"setoption name EXTENDED INFO value False",     &options.extendedInfo,   false},   // any case
+        {"setoption name extended info value tRuE",      &options.extendedInfo,   true},
+        {"setoption name Ponder value xtrue",            &options.ponder,   false},   // value at a fixed distance
     };
     // clang-format on
     for (const OptionCase& c : cases) {
         EXPECT_EQ(run(c.line), "") << c.line;
         EXPECT_EQ(*c.flag, c.value) << c.line;
     }
+}
+
+// The reset takes every default from the option table; the table keeps its size.
+TEST_F(LoopTest, OptionResetRestoresEveryDefault) {
+    for (const char* line : { "setoption name Ponder value true", "setoption name MultiPV value 7",
+                              "setoption name Aspiration Search value false", "setoption name 1/2 Ply Search value true",
+                              "setoption name Extended Info value false", "setoption name Space Evaluation value true",
+                              "setoption name Favor value Black" })
+        executeLine(line);
+    const uint32_t entries = hashEntries;
+    resetOptions();
+    EXPECT_FALSE(options.ponder);
+    EXPECT_EQ(options.multiPv, 1);
+    EXPECT_TRUE(options.aspiration);
+    EXPECT_FALSE(options.halfPly);
+    EXPECT_TRUE(options.extendedInfo);
+    EXPECT_FALSE(evalOptions.spaceEvaluation);
+    EXPECT_EQ(evalOptions.favor, 0);
+    EXPECT_EQ(hashEntries, entries);
 }
 
 TEST_F(LoopTest, FavorAndMultiPv) {
@@ -126,16 +148,16 @@ TEST_F(LoopTest, FavorAndMultiPv) {
     };
     for (auto& c : favors) {
         executeLine(c.line);
-        EXPECT_EQ(favor, c.favorValue) << c.line;
+        EXPECT_EQ(evalOptions.favor, c.favorValue) << c.line;
     }
-    stopRequested = 0;
+    runState.stopRequested = 0;
     executeLine("setoption name MultiPV value 3");
-    EXPECT_EQ(multiPv, 3);
-    EXPECT_EQ(stopRequested, 1);   // a running search ends and shows the new count
+    EXPECT_EQ(options.multiPv, 3);
+    EXPECT_EQ(runState.stopRequested, 1);   // a running search ends and shows the new count
     executeLine("setoption name MultiPV value 0");
-    EXPECT_EQ(multiPv, 0);
+    EXPECT_EQ(options.multiPv, 0);
     executeLine("setoption name MultiPV value 99999999999999999999");
-    EXPECT_GT(multiPv, 0);
+    EXPECT_GT(options.multiPv, 0);
 }
 
 TEST_F(LoopTest, NumbersSaturateAndStopAtTheFirstNonDigit) {
@@ -154,17 +176,17 @@ TEST_F(LoopTest, NumbersSaturateAndStopAtTheFirstNonDigit) {
 // During a search "ponderhit" switches the clock on; while idle it prints only a result that
 // a finished ponder search still holds back, and that only once.
 TEST_F(LoopTest, PonderhitSwitchesTheClockOnAndReleasesOnlyAHeldResult) {
-    searching = 1;
-    untimed = 1;
-    ponderPending = 1;
+    runState.searching = 1;
+    limits.untimed = 1;
+    limits.ponderPending = 1;
     EXPECT_EQ(run("ponderhit"), "");
-    EXPECT_EQ(untimed, 0);
-    EXPECT_EQ(ponderPending, 0);
-    searching = 0;
+    EXPECT_EQ(limits.untimed, 0);
+    EXPECT_EQ(limits.ponderPending, 0);
+    runState.searching = 0;
     EXPECT_EQ(run("ponderhit"), "");
     executeLine("position startpos");
-    rootBestMove = parseMove("e2e4");
-    resultHeld = 1;
+    rootResult.bestMove = parseMove("e2e4");
+    runState.resultHeld = 1;
     std::string text = run("ponderhit");
     EXPECT_EQ(text.rfind("info nodes ", 0), 0u) << text;
     EXPECT_NE(text.find("bestmove e2e4"), std::string::npos) << text;
@@ -193,10 +215,10 @@ TEST_F(LoopTest, HashOptionResizesOnlyWhenIdle) {
         executeLine(c.line);
         EXPECT_EQ(hashEntries, c.entries) << c.line;
     }
-    searching = 1;
+    runState.searching = 1;
     executeLine("setoption name Hash value 16");
     EXPECT_EQ(hashEntries, 524288u);
-    searching = 0;
+    runState.searching = 0;
     executeLine("setoption name Hash value 64");
     EXPECT_EQ(hashEntries, 4194304u);
 }
@@ -237,9 +259,9 @@ TEST_F(LoopTest, EvaluationButtonsActOnTheRoot) {
             clearPvHash();
             if (during) makeMove(parseMove("e2e4"));
             PositionState* node = current;
-            searching = during;
+            runState.searching = during;
             executeLine(c.button);
-            searching = 0;
+            runState.searching = 0;
             current = StateStack;
             int alpha = -MateScore, beta = MateScore, value = 1;
             probeFixed(&alpha, &beta, &value);
@@ -365,17 +387,17 @@ TEST_F(LoopTest, LongMoveListsKeepRepetitionsVisible) {
 
 TEST_F(LoopTest, NewGameReturnsToTheStart) {
     executeLine("position startpos moves e2e4");
-    multiPv = 4;
+    options.multiPv = 4;
     executeLine("ucinewgame");
     EXPECT_EQ(gamePly, 0);
-    EXPECT_EQ(multiPv, 4);   // a GUI sets its options once, before all its games
+    EXPECT_EQ(options.multiPv, 4);   // a GUI sets its options once, before all its games
     uint64_t key = StateStack[0].key;
     executeLine("position startpos moves e2e4");
-    searching = 1;
+    runState.searching = 1;
     executeLine("ucinewgame");
     executeLine("uci");
     EXPECT_EQ(gamePly, 1);   // neither resets under a running search
-    searching = 0;
+    runState.searching = 0;
     executeLine("uci");
     EXPECT_EQ(StateStack[0].key, key);
 }
@@ -384,18 +406,26 @@ TEST_F(LoopTest, NewGameReturnsToTheStart) {
 // up the start position; MultiPV, an option, keeps its value.
 TEST_F(LoopTest, NewGameResetsHistoryAndTheSearchState) {
     History[WhiteKnight][F3] = 0x4242;
-    multiPv = 3; untimed = 0; maxDepth = 9; completedDepth = 4; stopRequested = 1;
-    hardLimit = 5; softLimit = 6; iterationTime = 7; searchMovesOnly = 1; searching = 1;
+    options.multiPv = 3;
+    limits.untimed = 0;
+    limits.maxDepth = 9;
+    rootResult.completedDepth = 4;
+    runState.stopRequested = 1;
+    limits.hardLimit = 5;
+    limits.softLimit = 6;
+    rootResult.iterationTime = 7;
+    limits.searchMovesOnly = 1;
+    runState.searching = 1;
     newGame();
     for (int p = 0; p < 16; p++)
         for (int s = 0; s < 64; s++) ASSERT_EQ(History[p][s], 1);
-    EXPECT_EQ(multiPv, 3);
-    multiPv = 1;
-    EXPECT_EQ(untimed, 1);
-    EXPECT_EQ(maxDepth, DepthUnset);
-    EXPECT_EQ(completedDepth, DepthUnset);
-    EXPECT_EQ(stopRequested | searching | searchMovesOnly, 0);
-    EXPECT_EQ(hardLimit | softLimit | iterationTime, 0);
+    EXPECT_EQ(options.multiPv, 3);
+    options.multiPv = 1;
+    EXPECT_EQ(limits.untimed, 1);
+    EXPECT_EQ(limits.maxDepth, DepthUnset);
+    EXPECT_EQ(rootResult.completedDepth, DepthUnset);
+    EXPECT_EQ(runState.stopRequested | runState.searching | limits.searchMovesOnly, 0);
+    EXPECT_EQ(limits.hardLimit | limits.softLimit | rootResult.iterationTime, 0);
     const uint64_t key = StateStack[0].key;
     ASSERT_TRUE(setupFromFen(StartFen));
     EXPECT_EQ(StateStack[0].key, key);
@@ -406,18 +436,18 @@ TEST_F(LoopTest, NewGameResetsHistoryAndTheSearchState) {
 // the root set up since is not replayed on it: the null move answers instead.
 TEST_F(LoopTest, IdleStopReleasesOnlyAHeldResultThatFitsTheRoot) {
     executeLine("position startpos");
-    rootBestMove = parseMove("e2e4");
+    rootResult.bestMove = parseMove("e2e4");
     EXPECT_EQ(run("stop"), "");
-    resultHeld = 1;
+    runState.resultHeld = 1;
     std::string text = run("stop");
     EXPECT_NE(text.find("bestmove e2e4"), std::string::npos) << text;
     EXPECT_EQ(run("stop"), "");
     executeLine("position startpos moves e2e4");
-    resultHeld = 1;
+    runState.resultHeld = 1;
     text = run("stop");
     EXPECT_EQ(text.rfind("info nodes ", 0), 0u) << text;
     EXPECT_NE(text.find("\nbestmove 0000\n"), std::string::npos) << text;
-    EXPECT_EQ(rootBestMove, parseMove("e2e4"));
+    EXPECT_EQ(rootResult.bestMove, parseMove("e2e4"));
     executeLine("position startpos");
 }
 

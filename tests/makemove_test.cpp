@@ -8,7 +8,7 @@
 #include "eval/material.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/legal_moves.h"
-#include "uci/loop.h"
+#include "uci/session.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "board/attacks.h"
 #include "board/movecheck.h"
 #include "tests/support/legal_moves.h"
-#include "uci/loop.h"
+#include "uci/session.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "board/attacks.h"
 #include "board/history.h"
 #include "tests/support/legal_moves.h"
-#include "uci/loop.h"
+#include "uci/session.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/pawns.h"
-#include "uci/loop.h"
+#include "uci/session.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
-#include "search/attackmaps.h"
+#include "board/attackmaps.h"
 #include "search/picker.h"
-#include "uci/loop.h"
+#include "uci/session.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "uci/bench.h"
 #include "uci/go.h"
 #include "uci/loop.h"
+#include "uci/session.h"
 #include "uci/poll.h"
 
 namespace {
@@ -23,38 +24,38 @@ struct PollTest : ::testing::Test {
     InputFeed silence{""};   // an open pipe with nothing in it, whatever the test runner gives
     static void SetUpTestSuite() { initEngine(); }
     void SetUp() override {
-        stopRequested = 0;
-        searching = 1;
+        runState.stopRequested = 0;
+        runState.searching = 1;
         benchmarkRunning = 0;
-        untimed = 1;
-        hardLimit = softLimit = 1 << 30;
-        startTime = lastOutputTime = tickCount();
-        delayedOutput[0] = 0;
-        scoreDropped = 0;
-        bestMoveChanged = 1;
-        bestMoveStable = 0;
-        easyMove = 0;
-        moveTime = 0;
-        nodeLimit = 0;
-        ponderPending = 0;
-        clockGiven = 0;
+        limits.untimed = 1;
+        limits.hardLimit = limits.softLimit = 1 << 30;
+        runState.startTime = runState.lastOutputTime = tickCount();
+        runState.delayedOutput[0] = 0;
+        rootResult.scoreDropped = 0;
+        rootResult.bestMoveChanged = 1;
+        rootResult.bestMoveStable = 0;
+        rootResult.easyMove = 0;
+        limits.moveTime = 0;
+        limits.nodeLimit = 0;
+        limits.ponderPending = 0;
+        limits.clockGiven = 0;
         inputIgnored = 0;
         quitAfterBenchmark = 0;
     }
     void TearDown() override {
-        searching = 0;
+        runState.searching = 0;
         benchmarkRunning = 0;
-        stopRequested = 0;
-        searchReturnArmed = 0;
-        untimed = 1;
-        multiPv = 1;
+        runState.stopRequested = 0;
+        runState.returnArmed = 0;
+        limits.untimed = 1;
+        options.multiPv = 1;
     }
     // Calls the poll with the return point armed; true when it jumped back.
     static bool pollJumps(int insideSearch) {
-        if (setjmp(searchReturn)) return true;
-        searchReturnArmed = 1;
+        if (setjmp(runState.searchReturn)) return true;
+        runState.returnArmed = 1;
         pollInput(insideSearch);
-        searchReturnArmed = 0;
+        runState.returnArmed = 0;
         return false;
     }
 };
@@ -88,23 +89,23 @@ const ClockCase Clocks[] = {
 
 TEST_F(PollTest, ClockEndsTheSearchOnlyAtItsLimits) {
     for (const ClockCase& c : Clocks) {
-        untimed = 0;
-        stopRequested = 0;
-        startTime = tickCount() - 1000;
-        hardLimit = c.hard;
-        softLimit = c.soft;
-        scoreDropped = c.dropped;
-        bestMoveChanged = c.changed;
-        bestMoveStable = c.stable;
-        easyMove = c.easy;
+        limits.untimed = 0;
+        runState.stopRequested = 0;
+        runState.startTime = tickCount() - 1000;
+        limits.hardLimit = c.hard;
+        limits.softLimit = c.soft;
+        rootResult.scoreDropped = c.dropped;
+        rootResult.bestMoveChanged = c.changed;
+        rootResult.bestMoveStable = c.stable;
+        rootResult.easyMove = c.easy;
         EXPECT_EQ(pollJumps(c.insideSearch), c.stops) << c.name;
-        EXPECT_EQ(stopRequested, int(c.stops)) << c.name;
+        EXPECT_EQ(runState.stopRequested, int(c.stops)) << c.name;
     }
 }
 
 TEST_F(PollTest, UntimedSearchIgnoresTheClock) {
-    startTime = tickCount() - 100000;
-    hardLimit = softLimit = 0;
+    runState.startTime = tickCount() - 100000;
+    limits.hardLimit = limits.softLimit = 0;
     EXPECT_FALSE(pollJumps(0));
     EXPECT_FALSE(pollJumps(1));
 }
@@ -117,7 +118,7 @@ TEST_F(PollTest, RunsWaitingCommandsAndKeepsSearching) {
     EXPECT_FALSE(jumped);
     EXPECT_EQ(text, "readyok\nreadyok\n");
     EXPECT_FALSE(inputPending());
-    EXPECT_EQ(searching, 1);
+    EXPECT_EQ(runState.searching, 1);
 }
 
 // "stop" ends the search at once: lines behind it stay unread until the driver is back.
@@ -128,14 +129,14 @@ TEST_F(PollTest, StopJumpsBackBeforeTheNextLine) {
     std::string text = output.text();
     EXPECT_TRUE(jumped);
     EXPECT_EQ(text, "readyok\n");
-    EXPECT_EQ(stopRequested, 1);
-    EXPECT_EQ(searchReturnArmed, 0);
+    EXPECT_EQ(runState.stopRequested, 1);
+    EXPECT_EQ(runState.returnArmed, 0);
     EXPECT_TRUE(inputPending());
 }
 
 TEST_F(PollTest, PendingStopNeedsNoInput) {
     InputFeed input("isready\n");
-    stopRequested = 1;
+    runState.stopRequested = 1;
     OutputCapture output;
     EXPECT_TRUE(pollJumps(1));
     EXPECT_EQ(output.text(), "");
@@ -144,28 +145,28 @@ TEST_F(PollTest, PendingStopNeedsNoInput) {
 // Without an armed return point the poll only raises the flag and comes back.
 TEST_F(PollTest, UnarmedPollReturns) {
     InputFeed input("stop\n");
-    searchReturnArmed = 0;
+    runState.returnArmed = 0;
     pollInput(1);
-    EXPECT_EQ(stopRequested, 1);
+    EXPECT_EQ(runState.stopRequested, 1);
 }
 
 TEST_F(PollTest, MultiPvChangeEndsTheSearch) {
     InputFeed input("setoption name MultiPV value 3\n");
     EXPECT_TRUE(pollJumps(1));
-    EXPECT_EQ(multiPv, 3);
+    EXPECT_EQ(options.multiPv, 3);
 }
 
 TEST_F(PollTest, PonderHitSwitchesTheClockOn) {
-    iterationTime = 1000;
-    softLimit = 5000;
-    hardLimit = 100000;
+    rootResult.iterationTime = 1000;
+    limits.softLimit = 5000;
+    limits.hardLimit = 100000;
     {
         InputFeed input("ponderhit\n");
         EXPECT_FALSE(pollJumps(0));
-        EXPECT_EQ(untimed, 0);
+        EXPECT_EQ(limits.untimed, 0);
     }
-    untimed = 1;
-    softLimit = 900;   // the last iteration already took longer than the budget
+    limits.untimed = 1;
+    limits.softLimit = 900;   // the last iteration already took longer than the budget
     InputFeed input("ponderhit\n");
     OutputCapture output;
     EXPECT_TRUE(pollJumps(1));
@@ -188,33 +189,33 @@ TEST_F(PollTest, DelayedLineAfterFiveSecondsAtMostOncePerSecond) {
         // clang-format on
     };
     for (auto& c : cases) {
-        strcpy(delayedOutput, line);
-        startTime = now - c.sinceStart;
-        lastOutputTime = now - c.sinceOutput;
-        searching = c.searchingFlag;
+        strcpy(runState.delayedOutput, line);
+        runState.startTime = now - c.sinceStart;
+        runState.lastOutputTime = now - c.sinceOutput;
+        runState.searching = c.searchingFlag;
         OutputCapture output;
         pollInput(1);
         std::string text = output.text();
         EXPECT_EQ(text, c.printed ? line : "") << c.sinceStart << " " << c.sinceOutput;
-        EXPECT_EQ(delayedOutput[0] == 0, c.printed);
+        EXPECT_EQ(runState.delayedOutput[0] == 0, c.printed);
     }
     // Right after a print the next line waits a second.
-    strcpy(delayedOutput, line);
-    startTime = now - 6000;
-    lastOutputTime = now - 2000;
-    searching = 1;
+    strcpy(runState.delayedOutput, line);
+    runState.startTime = now - 6000;
+    runState.lastOutputTime = now - 2000;
+    runState.searching = 1;
     OutputCapture output;
     pollInput(1);
-    strcpy(delayedOutput, line);
+    strcpy(runState.delayedOutput, line);
     pollInput(1);
     EXPECT_EQ(output.text(), line);
 }
 
 // Inside the benchmark nothing may start or change a search: only isready, stop and quit act.
 TEST_F(PollTest, BenchmarkAnswersOnlyIsreadyStopAndQuit) {
-    searching = 0;
+    runState.searching = 0;
     benchmarkRunning = 1;
-    multiPv = 1;
+    options.multiPv = 1;
     InputFeed input("go depth 3\nuci\nposition fen 8/8/8/8/8/8/8/K6k w - - 0 1\n"
                     "setoption name MultiPV value 4\nucinewgame\nbench 6\nponderhit\nisready\nstop\n");
     OutputCapture output;
@@ -222,15 +223,15 @@ TEST_F(PollTest, BenchmarkAnswersOnlyIsreadyStopAndQuit) {
     std::string text = output.text();
     EXPECT_TRUE(jumped);
     EXPECT_EQ(text, "readyok\n");
-    EXPECT_EQ(multiPv, 1);
-    EXPECT_EQ(untimed, 1);
-    EXPECT_EQ(searching, 0);
+    EXPECT_EQ(options.multiPv, 1);
+    EXPECT_EQ(limits.untimed, 1);
+    EXPECT_EQ(runState.searching, 0);
 }
 
 // A benchmark typed ahead of "quit" or of the end of input runs to its end: the poll notes
 // them, reads nothing more, and the benchmark ends the program when it is done.
 TEST_F(PollTest, BenchmarkRunsToItsEndBeforeQuitOrTheEndOfInput) {
-    searching = 0;
+    runState.searching = 0;
     for (const bool closed : {false, true}) {
         benchmarkRunning = 1;
         InputFeed input(closed ? "isready\n" : "isready\nquit\nisready\nstop\n", closed);
@@ -247,18 +248,18 @@ TEST_F(PollTest, BenchmarkRunsToItsEndBeforeQuitOrTheEndOfInput) {
 // The node limit ends the search at the poll that reaches it, and the tree polls no later
 // than at the limit itself; without a limit the interval stays as it was.
 TEST_F(PollTest, NodeLimitEndsTheSearchAtTheLimit) {
-    nodeLimit = 1000;
+    limits.nodeLimit = 1000;
     nodes = 999;
     EXPECT_FALSE(pollJumps(1));
     schedulePoll();
-    EXPECT_EQ(pollDue, 1000u);
+    EXPECT_EQ(runState.pollDue, 1000u);
     nodes = 1000;
     EXPECT_TRUE(pollJumps(0));
-    nodeLimit = 0;
+    limits.nodeLimit = 0;
     nodes = 5000;
     schedulePoll();
-    EXPECT_EQ(pollDue, 5000 + PollInterval);
-    stopRequested = 0;
+    EXPECT_EQ(runState.pollDue, 5000 + PollInterval);
+    runState.stopRequested = 0;
 }
 
 // A pondering search looks up as often as the limit it will have after "ponderhit" needs,
@@ -269,7 +270,7 @@ TEST_F(PollTest, PonderingPollsAtTheIntervalOfItsLaterLimit) {
         prepareSearch(go.c_str());
         nodes = 0;
         schedulePoll();
-        return pollDue;
+        return runState.pollDue;
     };
     for (const char* go : {"go movetime 10", "go movetime 50", "go wtime 1000 btime 1000",
                            "go wtime 1000 btime 1000 infinite", "go"})
@@ -281,16 +282,16 @@ TEST_F(PollTest, PonderingPollsAtTheIntervalOfItsLaterLimit) {
 // Movetime ends the search at its deadline, inside the tree too; while pondering its clock
 // has not started.
 TEST_F(PollTest, MoveTimeEndsTheSearchAtItsDeadline) {
-    moveTime = 50;
-    moveDeadline = microTicks() + 10000000;
+    limits.moveTime = 50;
+    limits.moveDeadline = microTicks() + 10000000;
     EXPECT_FALSE(pollJumps(1));
-    moveDeadline = microTicks() - 1;
-    ponderPending = 1;
+    limits.moveDeadline = microTicks() - 1;
+    limits.ponderPending = 1;
     EXPECT_FALSE(pollJumps(1));
-    ponderPending = 0;
+    limits.ponderPending = 0;
     EXPECT_TRUE(pollJumps(1));
-    stopRequested = 0;
-    moveTime = 0;
+    runState.stopRequested = 0;
+    limits.moveTime = 0;
 }
 
 // The end of input in the middle of a search ends it as "stop" would, so that its answer is
@@ -299,8 +300,8 @@ TEST_F(PollTest, ClosedInputEndsTheSearchThenTheEngine) {
     EXPECT_EXIT(
         {
             InputFeed input("\n", true);
-            if (pollJumps(1) && stopCommanded && inputIgnored) fprintf(stderr, "search ended\n");
-            searching = 0;
+            if (pollJumps(1) && runState.stopCommanded && inputIgnored) fprintf(stderr, "search ended\n");
+            runState.searching = 0;
             processLine();
         },
         ::testing::ExitedWithCode(0), "search ended");

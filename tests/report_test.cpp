@@ -14,7 +14,7 @@
 #include "search/hash.h"
 #include "search/report.h"
 #include "search/root.h"
-#include "uci/loop.h"
+#include "uci/session.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct ReportTest : ::testing::Test {
         clearHash();
         clearPvHash();
         setupFromFen(StartFen);
-        startTime = tickCount();
+        runState.startTime = tickCount();
     }
     static std::string captured(void (*print)()) {
         fflush(stdout);
@@ -202,12 +202,12 @@ TEST_F(ReportTest, BestMoveLineNeedsALegalMove) {
         clearHash();
         clearPvHash();
         ASSERT_TRUE(setupFromFen(c.fen));
-        rootBestMove  = c.best ? move(c.best) : 0;
-        rootBestScore = 32755;   // a mate, as the info lines print it
+        rootResult.bestMove = c.best ? move(c.best) : 0;
+        rootResult.bestScore = 32755;   // a mate, as the info lines print it
         if (c.reply) {
-            makeMove(rootBestMove);
+            makeMove(rootResult.bestMove);
             storePv(move(c.reply), 0, 20);
-            unmakeMove(rootBestMove);
+            unmakeMove(rootResult.bestMove);
         }
         char expected[64];
         snprintf(expected, sizeof expected, "info nodes %llu score mate 3\n%s",

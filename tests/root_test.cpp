@@ -61,8 +61,8 @@ TEST_F(RootTest, IterationsFollowTheDepthLimit) {
         // A depth-limited search prints its result, with the first root move at depth 0.
         std::vector<std::string> best = linesStartingWith(out, "bestmove ");
         ASSERT_EQ(best.size(), 1u) << out;
-        EXPECT_EQ(searching, 0);
-        EXPECT_EQ(searchReturnArmed, 0);
+        EXPECT_EQ(runState.searching, 0);
+        EXPECT_EQ(runState.returnArmed, 0);
     }
 }
 
@@ -76,7 +76,7 @@ TEST_F(RootTest, SingleLegalMoveIsAnsweredAfterOnePly) {
     std::vector<std::string> best = linesStartingWith(out, "bestmove ");
     ASSERT_EQ(best.size(), 1u) << out;
     EXPECT_EQ(best[0].substr(0, 13), "bestmove c3c1") << out;
-    EXPECT_EQ(completedDepth, 128);
+    EXPECT_EQ(rootResult.completedDepth, 128);
 }
 
 // Every "go" ends with one bestmove: without a legal root move it is UCI's null move, and a
@@ -99,7 +99,7 @@ TEST_F(RootTest, NoRootMoveAnswersWithTheNullMoveOrTheRestriction) {
         } else {
             EXPECT_EQ(linesStartingWith(out, "bestmove "), std::vector<std::string>{expected}) << out;
         }
-        EXPECT_EQ(searching, 0);
+        EXPECT_EQ(runState.searching, 0);
     }
 }
 
@@ -116,7 +116,7 @@ TEST_F(RootTest, RootListKeepsEveryMoveBestFirst) {
     run({ "position startpos moves e2e4", "go depth 4" });
     const ScoredMove* list = StateStack[0].moves;
     ASSERT_EQ(countMoves(list), 20);
-    EXPECT_EQ(Move(list[0]), rootBestMove);
+    EXPECT_EQ(Move(list[0]), rootResult.bestMove);
     for (int i = 0; i < 20; i++)
         for (int j = i + 1; j < 20; j++) EXPECT_NE(Move(list[i]), Move(list[j]));
 }
@@ -132,8 +132,8 @@ TEST_F(RootTest, RootListHoldsTheLegalMovesWithTheHashMoveFirst) {
     for (const Case& c : cases) {
         clearHash();
         ASSERT_TRUE(setupFromFen(c.fen));
-        searchMovesOnly = 0;
-        easyMove = 1;
+        limits.searchMovesOnly = 0;
+        rootResult.easyMove = 1;
         evaluate();
         buildRootList();
         ASSERT_EQ(countMoves(StateStack[0].moves), c.legal) << c.fen;
@@ -141,11 +141,11 @@ TEST_F(RootTest, RootListHoldsTheLegalMovesWithTheHashMoveFirst) {
         // A stored move of the root goes to the front and becomes the best move.
         Move last = Move(StateStack[0].moves[c.legal - 1]);
         storeLower(last, 0, 20);
-        rootBestMove = 0;
+        rootResult.bestMove = 0;
         evaluate();
         buildRootList();
         EXPECT_EQ(Move(StateStack[0].moves[0]), last) << c.fen;
-        EXPECT_EQ(rootBestMove, last) << c.fen;
+        EXPECT_EQ(rootResult.bestMove, last) << c.fen;
         EXPECT_EQ(countMoves(StateStack[0].moves), c.legal) << c.fen;
     }
 }
@@ -178,7 +178,7 @@ TEST_F(RootTest, MultiPvPrintsEachLineBestFirst) {
 // another position, perhaps) must not reach its final "info nodes" line: that line shows
 // the score of the best line found.
 TEST_F(RootTest, MultiPvReportsItsBestLineScore) {
-    rootBestScore = 4321;
+    rootResult.bestScore = 4321;
     std::string out = run({ "position startpos", "setoption name MultiPV value 2", "go depth 3" });
     std::vector<std::string> best = linesStartingWith(out, "info multipv 1 ");
     std::vector<std::string> last = linesStartingWith(out, "info nodes ");
@@ -241,7 +241,7 @@ TEST_F(RootTest, ClockedSearchEndsOnItsOwn) {
     auto used = std::chrono::steady_clock::now() - start;
     EXPECT_LT(used, std::chrono::seconds(2));
     EXPECT_EQ(linesStartingWith(out, "bestmove ").size(), 1u) << out;
-    EXPECT_EQ(searching, 0);
+    EXPECT_EQ(runState.searching, 0);
     EXPECT_EQ(current, StateStack);
 }
 
@@ -262,8 +262,8 @@ TEST_F(RootTest, StopEndsTheSearchAndRestoresTheRoot) {
 
     std::vector<std::string> best = linesStartingWith(out, "bestmove ");
     ASSERT_EQ(best.size(), 1u) << out;
-    EXPECT_EQ(searching, 0);
-    EXPECT_EQ(searchReturnArmed, 0);
+    EXPECT_EQ(runState.searching, 0);
+    EXPECT_EQ(runState.returnArmed, 0);
     EXPECT_EQ(current, StateStack);
     EXPECT_EQ(gamePly, plyBefore);
     EXPECT_EQ(memcmp(&board, &boardBefore, sizeof board), 0);

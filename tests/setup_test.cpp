@@ -3,7 +3,7 @@
 #include <cstring>
 #include "board/setup.h"
 #include "eval/material.h"
-#include "uci/loop.h"
+#include "uci/session.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "eval/evaluate.h"
 #include "tools/commands.h"
 #include "uci/inspect.h"
-#include "uci/loop.h"
+#include "uci/session.h"
 
 static int usage(const char* problem) {
     fprintf(stderr, "eval: %s\nusage: vesk-tool eval [--favor white|none|black] [--space] [--portable] [--verbose] FEN\n",
@@ -46,8 +46,8 @@ int evalCommand(int argc, char** argv) {
     }
 
     initEngine();
-    favor           = newFavor;
-    spaceEvaluation = space;
+    evalOptions.favor           = newFavor;
+    evalOptions.spaceEvaluation = space;
     if (portable) usePopcount = false;
     if (!setupFromFen(fen)) {
         fprintf(stderr, "eval: position rejected: %s\n", fen);

@@ -12,6 +12,9 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "uci/loop.h"
+#include "uci/session.h"
+#include "uci/words.h"
+#include "board/movecheck.h"
 
 static int occurrences() {
     int count = 1;

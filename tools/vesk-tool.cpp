@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstring>
 #include "tools/commands.h"
-#include "uci/loop.h"
 
 int main(int argc, char** argv) {
     if (argc >= 2) {

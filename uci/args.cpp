@@ -8,6 +8,7 @@
 #include "search/control.h"
 #include "uci/bench.h"
 #include "uci/loop.h"
+#include "uci/session.h"
 #include "uci/poll.h"
 
 static const char* buildName() {

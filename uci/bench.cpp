@@ -14,6 +14,7 @@
 #include "search/pvsearch.h"
 #include "search/search.h"
 #include "uci/loop.h"
+#include "uci/session.h"
 
 static const char* const BenchPositions[10] = {
     "2b1rrk1/2q1n1bp/3p2p1/1pnPpp2/p1p1P2N/P1P1BN1P/1PB1QPP1/3RR1K1 w - f6 0 21",
@@ -51,20 +52,15 @@ int benchmarkDepth(const char* line) {
 void runBenchmark() {
     const int depth = 2 * benchmarkDepth(inputLine) + Horizon;
 
-    // Every search here starts from the same tables: besides the new-game reset, the PV
-    // hash and the records below the root are cleared, which earlier searches of this run
-    // would otherwise leave behind and which the node counts depend on.
+    // Every search here starts from the same tables and without limits: besides the
+    // new-game reset, the PV hash and the records below the root are cleared, which earlier
+    // searches of this run would otherwise leave behind and which the node counts depend on.
     newGame();
     clearPvHash();
-    memset(StateStack + 1, 0, sizeof(PositionState) * (MaxPly - 1));
-    delayedOutput[0] = 0;
+    clearPlies();
 
     uint32_t start = tickCount();
-    untimed       = 1;
-    moveTime      = 0;
-    nodeLimit     = 0;
-    ponderPending = 0;
-    nodes         = 0;
+    nodes          = 0;
     schedulePoll();
 
     // The input poll still runs inside these searches: "isready" is answered, "quit" and
@@ -73,22 +69,22 @@ void runBenchmark() {
     // being searched is left as the root) and the loop ignores everything else while
     // benchmarkRunning is set.
     benchmarkRunning = BenchmarkRunning;
-    if (setjmp(searchReturn)) {
-        searchReturnArmed = 0;
+    if (setjmp(runState.searchReturn)) {
+        runState.returnArmed   = 0;
         benchmarkRunning  = 0;
-        stopRequested     = 0;
+        runState.stopRequested = 0;
         setupFromFen(BenchPositions[benchPosition]);
         if (quitAfterBenchmark) quit();
         return;
     }
-    searchReturnArmed = 1;
+    runState.returnArmed = 1;
     for (benchPosition = 0; benchPosition < 10; benchPosition++) {
         setupFromFen(BenchPositions[benchPosition]);
         searchPv(-MateScore, MateScore, depth);
         printf("Positions parsed: %d, nodes = %" PRIu64 "\n", benchPosition + 1, nodes);
         hashDate++;
     }
-    searchReturnArmed = 0;
+    runState.returnArmed = 0;
     benchmarkRunning  = 0;
 
     uint32_t elapsed = tickCount() - start;

@@ -6,11 +6,13 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
-#include "search/attackmaps.h"
+#include "board/attackmaps.h"
 #include "search/control.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "uci/loop.h"
+#include "uci/words.h"
+#include "board/movecheck.h"
 #include "uci/poll.h"
 
 uint64_t lineReadTime;
@@ -31,12 +33,12 @@ static Move        firstLegalMove();
 void startSearch() {
     prepareSearch(inputLine);
     uint32_t now = tickCount();
-    delayedOutput[0] = 0;
-    searching      = 1;
-    startTime      = now;
-    lastOutputTime = now;
+    runState.delayedOutput[0] = 0;
+    runState.searching        = 1;
+    runState.startTime        = now;
+    runState.lastOutputTime   = now;
     runSearch();
-    searching = 0;
+    runState.searching = 0;
 }
 
 // What a movetime search keeps in hand, in microseconds, for the last poll interval, the
@@ -45,8 +47,8 @@ void startSearch() {
 static int64_t moveTimeReserve(int64_t milliseconds) { return 3000 + milliseconds * 10; }
 
 void startMoveClock() {
-    int64_t budget = int64_t(moveTime) * 1000 - moveTimeReserve(moveTime);
-    moveDeadline = lineReadTime + uint64_t(budget > 0 ? budget : 0);
+    int64_t budget      = int64_t(limits.moveTime) * 1000 - moveTimeReserve(limits.moveTime);
+    limits.moveDeadline = lineReadTime + uint64_t(budget > 0 ? budget : 0);
 }
 
 // A clock word anywhere on the line makes the search clocked; "depth", "nodes", "mate" and
@@ -55,15 +57,15 @@ void startMoveClock() {
 // "stop" or "ponderhit", wherever they stand.
 void prepareSearch(const char* line) {
     resetSearchControl(ControlReset::GoLimits);
-    resultHeld = 0;   // a result nobody asked for is dropped by the next search
+    runState.resultHeld = 0;   // a result nobody asked for is dropped by the next search
     int  whiteTime = 0, blackTime = 0, whiteIncrement = 0, blackIncrement = 0, movesToGo = 0;
     bool ponder = false, infinite = false;
 
     const char* word = nextWord(line);
     while (*word) {
         if (wordIs(word, "searchmoves")) {
-            if (!searchMovesOnly) memset(searchMoves, 0, sizeof searchMoves);
-            searchMovesOnly = 1;
+            if (!limits.searchMovesOnly) memset(limits.searchMoves, 0, sizeof limits.searchMoves);
+            limits.searchMovesOnly = 1;
             word = readSearchMoves(nextWord(word));
             continue;
         }
@@ -74,9 +76,9 @@ void prepareSearch(const char* line) {
             word = nextWord(word);
             int value = readNumber(word);
             if (value < 1) value = 1;   // the smallest limit there is, rather than none
-            if (time) moveTime = value;
-            else if (count) nodeLimit = uint64_t(value);
-            else mateLimit = value;
+            if (time) limits.moveTime = value;
+            else if (count) limits.nodeLimit = uint64_t(value);
+            else limits.mateLimit = value;
             if (!*word) break;
         } else {
             int* clock = wordIs(word, "binc")      ? &blackIncrement
@@ -90,39 +92,40 @@ void prepareSearch(const char* line) {
                 int value = readNumber(word);
                 if (clock) {
                     *clock     = value;
-                    clockGiven = 1;
+                    limits.clockGiven = 1;
                 } else {
                     int64_t depth = 2 * int64_t(value) + 17;
-                    maxDepth = int(depth < DepthLimitFloor ? DepthLimitFloor
-                                 : depth > DepthLimitCeiling ? DepthLimitCeiling : depth);
+                    limits.maxDepth = int(depth < DepthLimitFloor     ? DepthLimitFloor
+                                          : depth > DepthLimitCeiling ? DepthLimitCeiling
+                                                                      : depth);
                 }
                 if (!*word) break;
             }
         }
         word = nextWord(word);
     }
-    untimed        = clockGiven && !ponder && !infinite ? 0 : 1;
-    ponderPending  = ponder;
-    infiniteSearch = infinite;
+    limits.untimed        = limits.clockGiven && !ponder && !infinite ? 0 : 1;
+    limits.ponderPending  = ponder;
+    limits.infiniteSearch = infinite;
 
     if (current->turn == White)
         computeBudget(whiteTime, whiteIncrement, movesToGo);
     else
         computeBudget(blackTime, blackIncrement, movesToGo);
     // A clocked search follows one line; the MultiPV option keeps its value for the next.
-    searchLines = untimed ? multiPv : 1;
-    if (moveTime) startMoveClock();
-    fallbackMove = firstLegalMove();
+    rootResult.lines = limits.untimed ? options.multiPv : 1;
+    if (limits.moveTime) startMoveClock();
+    rootResult.fallbackMove = firstLegalMove();
 }
 
 // The move a "go" plays when its search has none: the first legal move the root restriction
 // names (also one the search does not generate, an under-promotion), or without a
 // restriction the first legal move in generation order; 0 when there is none.
 static Move firstLegalMove() {
-    if (searchMovesOnly) {
-        int count = searchMoveCount < 256 ? searchMoveCount : 256;
+    if (limits.searchMovesOnly) {
+        int count = limits.searchMoveCount < 256 ? limits.searchMoveCount : 256;
         for (int i = 0; i < count; i++)
-            if (moveIsLegal(searchMoves[i])) return searchMoves[i];
+            if (moveIsLegal(limits.searchMoves[i])) return limits.searchMoves[i];
         return 0;
     }
     ScoredMove list[512];
@@ -147,9 +150,9 @@ static void computeBudget(int64_t time, int64_t increment, int64_t movesToGo) {
     } else {
         soft = (time + increment * 30) / 38;
     }
-    if (ponderOption) soft = soft * 22 / 16;
-    hardLimit = clampToInt32(hard);
-    softLimit = clampToInt32(soft);
+    if (options.ponder) soft = soft * 22 / 16;
+    limits.hardLimit = clampToInt32(hard);
+    limits.softLimit = clampToInt32(soft);
 }
 
 // Each following word that starts with a square is a root move; the first word that does not
@@ -165,7 +168,7 @@ static const char* readSearchMoves(const char* word) {
         }
         text[length] = 0;
         Move move = parseMove(text);
-        if (move && searchMoveCount < 256) searchMoves[searchMoveCount++] = move;
+        if (move && limits.searchMoveCount < 256) limits.searchMoves[limits.searchMoveCount++] = move;
         word = nextWord(word);
     }
     return word;

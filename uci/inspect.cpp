@@ -13,10 +13,11 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
-#include "search/attackmaps.h"
+#include "board/attackmaps.h"
 #include "search/control.h"
 #include "uci/bench.h"
 #include "uci/loop.h"
+#include "uci/session.h"
 
 void printDiagram() {
     static const char Letters[] = "  PpNnBbBbRrQqKk";
@@ -130,39 +131,34 @@ uint64_t printDivide(int depth) {
 // Runs on the root like the benchmark: "stop" ends it early (the lines printed so far stand),
 // and the root is put back from a copy either way.
 void runPerft(int depth) {
-    static PositionState rootCopy;
-    static Board         boardCopy;
-    static int           plyCopy;
+    static RootCopy rootCopy;
+    static GoLimits lastLimits;
     if (depth < 1) depth = 1;
     if (depth > MaxPerftDepth) depth = MaxPerftDepth;
     uint64_t nodesBefore = nodes;
-    rootCopy  = StateStack[0];
-    boardCopy = board;
-    plyCopy   = gamePly;
-    current   = StateStack;
+    saveRoot(&rootCopy);
+    current = StateStack;
     refreshAttackMaps();
 
-    untimed          = 1;
-    moveTime         = 0;
-    nodeLimit        = 0;
-    stopRequested    = 0;
+    // The count runs without limits; the last search's come back afterwards, since its held
+    // result may still be asked for.
+    lastLimits = limits;
+    resetSearchControl(ControlReset::GoLimits);
     benchmarkRunning = PerftRunning;
     schedulePoll();
-    if (setjmp(searchReturn)) {
-        searchReturnArmed = 0;
+    if (setjmp(runState.searchReturn)) {
+        runState.returnArmed = 0;
     } else {
-        searchReturnArmed = 1;
+        runState.returnArmed = 1;
         uint64_t total = printDivide(depth);
-        searchReturnArmed = 0;
+        runState.returnArmed = 0;
         printf("\nNodes searched: %" PRIu64 "\n", total);
     }
     fflush(stdout);
-    benchmarkRunning = 0;
-    stopRequested    = 0;
-    current          = StateStack;
-    board            = boardCopy;
-    StateStack[0]    = rootCopy;
-    gamePly          = plyCopy;
-    nodes            = nodesBefore;
+    benchmarkRunning       = 0;
+    runState.stopRequested = 0;
+    limits                 = lastLimits;
+    restoreRoot(rootCopy);
+    nodes = nodesBefore;
     if (quitAfterBenchmark) quit();
 }

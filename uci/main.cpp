@@ -1,5 +1,6 @@
-// uci/main.cpp: program entry; the start-up order lives in uci/loop
+// uci/main.cpp: program entry; the start-up order lives in uci/session
 #include "uci/loop.h"
+#include "uci/session.h"
 
 int main(int argc, char** argv) {
     if (argc > 1) return runArguments(argc, argv);

@@ -10,7 +10,6 @@
 #include "search/search.h"
 #include "uci/loop.h"
 
-uint32_t lastOutputTime;
 int      inputIgnored;
 
 // A search under a clock looks up more often, so that a short budget is met to the
@@ -20,23 +19,23 @@ constexpr uint64_t TimedPollInterval    = 1024;
 constexpr uint64_t MoveTimePollInterval = 128;
 
 static bool timeIsUp(int insideSearch);
-static bool nodeLimitReached() { return nodeLimit && nodes >= nodeLimit; }
+static bool nodeLimitReached() { return limits.nodeLimit && nodes >= limits.nodeLimit; }
 
 void pollInput(int insideSearch) {
-    if (!stopRequested && !inputIgnored) {
+    if (!runState.stopRequested && !inputIgnored) {
         while (inputPending()) {
             processLine();
-            if (stopRequested || inputIgnored) break;
+            if (runState.stopRequested || inputIgnored) break;
         }
     }
 #if defined(VESK_FUZZ)
     fuzzPollHook();
 #endif
-    if (!stopRequested && !nodeLimitReached() && !timeIsUp(insideSearch)) return;
-    stopRequested = 1;
-    if (searchReturnArmed) {
-        searchReturnArmed = 0;
-        longjmp(searchReturn, 1);
+    if (!runState.stopRequested && !nodeLimitReached() && !timeIsUp(insideSearch)) return;
+    runState.stopRequested = 1;
+    if (runState.returnArmed) {
+        runState.returnArmed = 0;
+        longjmp(runState.searchReturn, 1);
     }
 }
 
@@ -45,12 +44,12 @@ void pollInput(int insideSearch) {
 // of the limit it will have after "ponderhit": it must see that line at once, since the
 // answer is due within that limit of it. Scheduling never changes which nodes are searched.
 void schedulePoll() {
-    bool     clocked  = !untimed || (ponderPending && clockGiven && !infiniteSearch);
-    uint64_t interval = moveTime ? MoveTimePollInterval
-                      : clocked  ? TimedPollInterval
-                      : PollInterval;
-    pollDue = nodes + interval;
-    if (nodeLimit && pollDue > nodeLimit) pollDue = nodeLimit;
+    bool     clocked  = !limits.untimed || (limits.ponderPending && limits.clockGiven && !limits.infiniteSearch);
+    uint64_t interval = limits.moveTime ? MoveTimePollInterval
+                        : clocked       ? TimedPollInterval
+                                        : PollInterval;
+    runState.pollDue  = nodes + interval;
+    if (limits.nodeLimit && runState.pollDue > limits.nodeLimit) runState.pollDue = limits.nodeLimit;
 }
 
 void pollFromTree() {
@@ -64,31 +63,31 @@ void pollFromTree() {
 // just dropped, the soft budget (shortened when the best move looks settled) ends it as well.
 static bool timeIsUp(int insideSearch) {
     uint32_t now     = tickCount();
-    int32_t  elapsed = int32_t(now - startTime);
+    int32_t  elapsed = int32_t(now - runState.startTime);
     // The currmove line is for long searches only, at most once a second; the benchmark's
     // searches are no "go" and print none.
-    if (searching && elapsed > 5000 && int32_t(now - lastOutputTime) > 1000) {
-        lastOutputTime = now;
-        if (delayedOutput[0]) {
-            printf("%s", delayedOutput);
-            delayedOutput[0] = 0;
+    if (runState.searching && elapsed > 5000 && int32_t(now - runState.lastOutputTime) > 1000) {
+        runState.lastOutputTime = now;
+        if (runState.delayedOutput[0]) {
+            printf("%s", runState.delayedOutput);
+            runState.delayedOutput[0] = 0;
             fflush(stdout);
         }
     }
-    if (moveTime && !ponderPending && microTicks() >= moveDeadline) return true;
+    if (limits.moveTime && !limits.ponderPending && microTicks() >= limits.moveDeadline) return true;
     // Without clock words, a movetime is the only time limit (also after a ponderhit).
-    if (untimed || (moveTime && !clockGiven)) return false;
-    if (elapsed > hardLimit) return true;
+    if (limits.untimed || (limits.moveTime && !limits.clockGiven)) return false;
+    if (elapsed > limits.hardLimit) return true;
     if (insideSearch) return false;
-    if (int64_t(elapsed) * 2 > hardLimit) return true;
-    if (scoreDropped) return false;
+    if (int64_t(elapsed) * 2 > limits.hardLimit) return true;
+    if (rootResult.scoreDropped) return false;
     return softBudgetUsed(elapsed);
 }
 
 bool softBudgetUsed(int32_t elapsed) {
-    int64_t used = elapsed, budget = softLimit;
+    int64_t used = elapsed, budget = limits.softLimit;
     return used > budget
-        || (!bestMoveChanged && used * 16 > budget * 12)
-        || (bestMoveStable   && used * 16 > budget * 9)
-        || (easyMove         && used * 16 > budget * 4);
+           || (!rootResult.bestMoveChanged && used * 16 > budget * 12)
+           || (rootResult.bestMoveStable && used * 16 > budget * 9)
+           || (rootResult.easyMove && used * 16 > budget * 4);
 }

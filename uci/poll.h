@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 
-extern uint32_t lastOutputTime;   // tick count of the last delayed currmove line
 extern int      inputIgnored;     // set once input must not be read any more (quit or the end of
                                   // input during the benchmark, or a benchmark run from the
                                   // command line); the poll then only looks at the clock

@@ -5,9 +5,9 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
-#include "search/attackmaps.h"
+#include "board/attackmaps.h"
 #include "tests/support/eval_positions.h"
-#include "uci/loop.h"
+#include "uci/session.h"
 
 namespace {
 

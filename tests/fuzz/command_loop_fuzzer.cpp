@@ -37,6 +37,7 @@
 #include "search/control.h"
 #include "uci/bench.h"
 #include "uci/loop.h"
+#include "uci/session.h"
 #include "uci/poll.h"
 
 namespace {
@@ -84,7 +85,7 @@ bool largestChunkFits(const uint8_t* data, size_t size) {
 // The root record's derived fields against a recomputation from the board, and the board's
 // bitboards against its squares.
 void checkIdleEngine() {
-    if (searching || searchReturnArmed || benchmarkRunning || current != StateStack) abort();
+    if (runState.searching || runState.returnArmed || benchmarkRunning || current != StateStack) abort();
     const PositionState& root = StateStack[0];
     static PositionState fresh;
     fresh = root;
@@ -115,7 +116,7 @@ void checkIdleEngine() {
 void endProgram(int) { longjmp(sessionEnd, 1); }
 
 void fuzzPollHook() {
-    if (nodes > searchNodeBudget || ++sessionPolls > SessionPollBudget) stopRequested = 1;
+    if (nodes > searchNodeBudget || ++sessionPolls > SessionPollBudget) runState.stopRequested = 1;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include "uci/loop.h"
+#include "uci/session.h"
 
 namespace support {
 

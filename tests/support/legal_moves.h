@@ -9,7 +9,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
-#include "search/attackmaps.h"
+#include "board/attackmaps.h"
 
 namespace support {
 

@@ -9,7 +9,7 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
-#include "search/attackmaps.h"
+#include "board/attackmaps.h"
 #include "tests/support/processor.h"
 #include "tests/support/eval_positions.h"
 
@@ -92,13 +92,13 @@ inline Bitboard flipRanks(Bitboard b) { return __builtin_bswap64(b); }
 // the maps are the true attack maps, and the mirror scores the same for the side to move
 // with Favor None (space off and on) and with Favor White against Favor Black.
 inline std::string checkMirror(const std::string& fen) {
-    const int  savedFavor = favor;
-    const bool savedSpace = spaceEvaluation;
+    const int savedFavor = evalOptions.favor;
+    const bool savedSpace = evalOptions.spaceEvaluation;
     std::string why;
     auto fail = [&](const std::string& what) { if (why.empty()) why = what; };
 
-    favor = 0;
-    spaceEvaluation = false;
+    evalOptions.favor = 0;
+    evalOptions.spaceEvaluation = false;
     if (!setupFromFen(fen.c_str())) return "set-up refused the position";
     EvalOutputs p = evaluateWith(evaluatePortable);
     if (processorHasPopcount()) {
@@ -115,14 +115,14 @@ inline std::string checkMirror(const std::string& fen) {
         fail("attack maps differ from those of refreshAttackMaps");
     if (p.passers & ~(board.bitboards[WhitePawn] | board.bitboards[BlackPawn]))
         fail("passers holds a square without a pawn");
-    spaceEvaluation = true;
+    evalOptions.spaceEvaluation = true;
     const int pSpace = evaluateWith(evaluatePortable).score;
-    spaceEvaluation = false;
-    favor = 1;
+    evalOptions.spaceEvaluation = false;
+    evalOptions.favor = 1;
     const int pFavor = evaluateWith(evaluatePortable).score;
 
     const std::string mirror = mirrorFen(fen);
-    favor = 0;
+    evalOptions.favor = 0;
     if (!setupFromFen(mirror.c_str())) {
         fail("set-up refused the mirror " + mirror);
     } else {
@@ -135,14 +135,14 @@ inline std::string checkMirror(const std::string& fen) {
         if (m.whiteAttacks != flipRanks(p.blackAttacks) || m.blackAttacks != flipRanks(p.whiteAttacks)
             || m.passers != flipRanks(p.passers))
             fail("mirror's maps or passers are not the mirrored ones");
-        spaceEvaluation = true;
+        evalOptions.spaceEvaluation = true;
         if (evaluateWith(evaluatePortable).score != pSpace) fail("mirror differs with space evaluation");
-        spaceEvaluation = false;
-        favor = -1;
+        evalOptions.spaceEvaluation = false;
+        evalOptions.favor = -1;
         if (evaluateWith(evaluatePortable).score != pFavor) fail("Favor White and the mirror's Favor Black differ");
     }
-    favor = savedFavor;
-    spaceEvaluation = savedSpace;
+    evalOptions.favor = savedFavor;
+    evalOptions.spaceEvaluation = savedSpace;
     return why;
 }
 

@@ -10,7 +10,7 @@
 #include "search/control.h"
 #include "search/hash.h"
 #include "search/search.h"
-#include "uci/loop.h"
+#include "uci/session.h"
 
 namespace support {
 
@@ -24,11 +24,10 @@ protected:
         newGame();
         clearPvHash();
         ASSERT_TRUE(setupFromFen(fen)) << fen;
-        memset(StateStack + 1, 0, sizeof(PositionState) * (MaxPly - 1));
+        clearPlies();
         hashDate++;
-        nodes     = 0;
-        pollDue = UINT64_MAX;
-        untimed   = 1;
+        nodes = 0;
+        runState.pollDue = UINT64_MAX;
     }
 
     // The static score of the root, with its attack maps, as a caller without NeedEval expects.

@@ -1,15 +1,16 @@
-// search/attackmaps.cpp: attack maps for nodes that need them without a score
-#include "search/attackmaps.h"
+// board/attackmaps.cpp: attack maps for nodes that need them without a score
+#include "board/attackmaps.h"
 #include "board/attacks.h"
 #include "board/position.h"
 
 // Everything the pieces of one colour attack; sliders use the attack sets the record already holds.
 static Bitboard colourAttacks(int colour, Bitboard pawnAttacks) {
-    const PositionState* st = current;
-    Bitboard attacked = KingAttacks[kingSquare(colour)] | pawnAttacks;
-    for (Bitboard b = board.bitboards[WhiteKnight + colour]; b; ) attacked |= KnightAttacks[popLsb(b)];
+    const PositionState* st       = current;
+    Bitboard             attacked = KingAttacks[kingSquare(colour)] | pawnAttacks;
+    for (Bitboard b = board.bitboards[WhiteKnight + colour]; b;) attacked |= KnightAttacks[popLsb(b)];
     for (Bitboard b = board.bitboards[WhiteLightBishop + colour] | board.bitboards[WhiteDarkBishop + colour]
-                    | board.bitboards[WhiteRook + colour] | board.bitboards[WhiteQueen + colour]; b; )
+                      | board.bitboards[WhiteRook + colour] | board.bitboards[WhiteQueen + colour];
+         b;)
         attacked |= st->attacks[popLsb(b)];
     return attacked;
 }
@@ -20,10 +21,10 @@ static Bitboard colourAttacks(int colour, Bitboard pawnAttacks) {
 void refreshAttackMaps() {
     PositionState* st = current;
     if (st->evalKey == st->key) return;
-    st->evalKey = 0;
+    st->evalKey          = 0;
     const Bitboard white = board.bitboards[WhitePawn], black = board.bitboards[BlackPawn];
     st->whitePawnAttacks = pawnAttacksOf<White>(white);
     st->blackPawnAttacks = pawnAttacksOf<Black>(black);
-    st->whiteAttacks = colourAttacks(White, st->whitePawnAttacks);
-    st->blackAttacks = colourAttacks(Black, st->blackPawnAttacks);
+    st->whiteAttacks     = colourAttacks(White, st->whitePawnAttacks);
+    st->blackAttacks     = colourAttacks(Black, st->blackPawnAttacks);
 }

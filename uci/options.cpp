@@ -1,0 +1,186 @@
+// uci/options.cpp: the option table and what reads it
+#include "uci/options.h"
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "search/control.h"
+#include "search/hash.h"
+#include "search/search.h"
+#include "uci/words.h"
+
+namespace {
+
+enum class OptionType { Spin,
+                        Check,
+                        Combo,
+                        Button };
+
+// What a row's option may do besides storing its value.
+enum : unsigned {
+    ActsDuringSearch = 1,   // the scan applies it also while a search runs (else it is ignored then)
+    EndsSearch       = 2,   // a change ends the running search (an idle engine is unaffected)
+    KeptByReset      = 4,   // the reset leaves it alone: the table size is set up at start-up
+};
+
+struct OptionRow {
+    const char*        name;   // as "uci" lists it; its first word is the key the scan looks for
+    OptionType         type;
+    int                defaultValue;   // spin: the number; check: 0 or 1; combo: index into vars
+    int                min, max;       // spin only
+    const char* const* vars;           // combo only: its values, each known by its first letter
+    void (*set)(int value);            // spin: the number; check: 0 or 1; combo: the index
+    unsigned flags;
+};
+
+void setHash(int megabytes) {
+#if defined(VESK_FUZZ)
+    // Clearing a gigabyte table at every new game would slow the fuzzer to a crawl; sizes
+    // up to this one still exercise every resize path.
+    if (megabytes > 16) megabytes = 16;
+#endif
+    resizeHash(megabytes);   // a failed allocation keeps the old table
+}
+void setMultiPv(int lines) { options.multiPv = lines; }   // taken as it comes: a search caps it itself
+void setPonder(int on) { options.ponder = on; }
+void clearHashButton(int) {
+    clearHash();
+    clearPvHash();
+}
+
+#if !defined(VESK_BASIC)
+// The evaluation buttons plant permanent bounds just beyond the mate threshold.
+constexpr int FixedWin = MateBound + 1;
+
+const char* const FavorValues[] = { "White", "None", "Black", nullptr };
+
+void setAspiration(int on) { options.aspiration = on; }
+void setHalfPly(int on) { options.halfPly = on; }
+void setExtendedInfo(int on) { options.extendedInfo = on; }
+void setSpace(int on) { evalOptions.spaceEvaluation = on; }
+void setFavor(int index) { evalOptions.favor = index == 0 ? 1 : index == 2 ? -1
+                                                                           : 0; }
+
+// The buttons judge the position the GUI set up. During a search the board stands at some
+// node of the tree, but record 0 still holds the root, so the bounds go there.
+void plantOnRoot(void (*plant)(int turn)) {
+    PositionState* node = current;
+    if (runState.searching) current = StateStack;
+    plant(current->turn);
+    current = node;
+}
+void whiteWinsButton(int) {
+    plantOnRoot([](int turn) { if (turn == White) fixLower(FixedWin); else fixUpper(-FixedWin); });
+}
+void drawButton(int) {
+    plantOnRoot([](int) {
+        fixLower(0);
+        fixUpper(0);
+        storePv(0, 0, FixedDepth);
+    });
+}
+void blackWinsButton(int) {
+    plantOnRoot([](int turn) { if (turn == White) fixUpper(-FixedWin); else fixLower(FixedWin); });
+}
+#endif
+
+constexpr OptionType Spin = OptionType::Spin, Check = OptionType::Check, Combo = OptionType::Combo,
+                     Button = OptionType::Button;
+constexpr unsigned Always   = ActsDuringSearch;
+
+// In the order "uci" lists them. No key is the start of another, so the order does not
+// decide which option a word names. The basic build offers the first four.
+const OptionRow Options[] = {
+    // clang-format off
+    {"Hash",              Spin,   DefaultHashMb, MinHashMb, MaxHashMb,  nullptr,     setHash,         KeptByReset},
+    {"Ponder",            Check,  0,             0,         0,          nullptr,     setPonder,       Always},
+    {"MultiPV",           Spin,   1,             1,         MaxMultiPv, nullptr,     setMultiPv,      Always | EndsSearch},
+    {"Clear Hash",        Button, 0,             0,         0,          nullptr,     clearHashButton, Always},
+#if !defined(VESK_BASIC)
+    {"Aspiration Search", Check,  1,             0,         0,          nullptr,     setAspiration,   Always},
+    {"1/2 Ply Search",    Check,  0,             0,         0,          nullptr,     setHalfPly,      Always},
+    {"Extended Info",     Check,  1,             0,         0,          nullptr,     setExtendedInfo, Always},
+    {"Space Evaluation",  Check,  0,             0,         0,          nullptr,     setSpace,        Always},
+    {"Favor",             Combo,  1,             0,         0,          FavorValues, setFavor,        Always},
+    {"+- Evaluation",     Button, 0,             0,         0,          nullptr,     whiteWinsButton, Always},
+    {"= Evaluation",      Button, 0,             0,         0,          nullptr,     drawButton,      Always},
+    {"-+ Evaluation",     Button, 0,             0,         0,          nullptr,     blackWinsButton, Always},
+#endif
+    // clang-format on
+};
+
+size_t keyLength(const char* name) { return strcspn(name, " "); }
+
+// The value stands where "setoption name <Name> value <value>" puts it, counted from the key
+// word; a button has none.
+long valueDistance(const OptionRow& row) {
+    return row.type == OptionType::Button ? 0 : long(strlen(row.name) + strlen(" value "));
+}
+
+// Values compare without regard to case, as option names do. A check is on when its value
+// starts with a t; a combo value is known by its first letter, anything else is the default.
+int readValue(const OptionRow& row, const char* value) {
+    switch (row.type) {
+    case OptionType::Spin: return readNumber(value);
+    case OptionType::Check: return (*value | 0x20) == 't';
+    case OptionType::Combo:
+        for (int i = 0; row.vars[i]; i++)
+            if ((*value | 0x20) == (row.vars[i][0] | 0x20)) return i;
+        return row.defaultValue;
+    case OptionType::Button: break;
+    }
+    return 0;
+}
+
+const OptionRow* findOption(const char* word) {
+    for (const OptionRow& row : Options)
+        if (!strncasecmp(word, row.name, keyLength(row.name))) return &row;
+    return nullptr;
+}
+
+}   // namespace
+
+void printOptions() {
+    for (const OptionRow& row : Options) {
+        printf("option name %s type ", row.name);
+        switch (row.type) {
+        case OptionType::Spin:
+            printf("spin min %d max %d default %d\n", row.min, row.max, row.defaultValue);
+            break;
+        case OptionType::Check: printf("check default %s\n", row.defaultValue ? "true" : "false"); break;
+        case OptionType::Combo:
+            printf("combo default %s", row.vars[row.defaultValue]);
+            for (int i = 0; row.vars[i]; i++) printf(" var %s", row.vars[i]);
+            printf("\n");
+            break;
+        case OptionType::Button: printf("button\n"); break;
+        }
+    }
+}
+
+// Every word after "setoption" is tested against the keys by its leading characters, so an
+// option acts wherever its key word stands.
+void scanOptions(const char* line) {
+    const char* end = line + strlen(line);
+    for (const char* word = nextWord(line); *word; word = nextWord(word)) {
+        const OptionRow* row = findOption(word);
+        if (!row) continue;
+        if (runState.searching && !(row->flags & ActsDuringSearch)) continue;
+        // A value position past the end of the line reads as empty.
+        const long distance = valueDistance(*row);
+        row->set(readValue(*row, distance <= end - word ? word + distance : end));
+        if (row->flags & EndsSearch) runState.stopRequested = 1;
+        // The rest of a button's name is part of it: "Clear Hash" must not resize the table.
+        const char* rest = row->name + keyLength(row->name);
+        if (row->type == OptionType::Button && *rest == ' ' && !strncasecmp(nextWord(word), rest + 1, keyLength(rest + 1)))
+            word = nextWord(word);
+    }
+}
+
+// The basic build offers none of halfPly, aspiration and extendedInfo; they stay zero there,
+// and the root driver applies its fixed behaviour.
+void resetOptions() {
+    for (const OptionRow& row : Options)
+        if (row.type != OptionType::Button && !(row.flags & KeptByReset)) row.set(row.defaultValue);
+}

@@ -1,0 +1,7 @@
+// uci/options.h: the UCI options. One table of rows prints the "uci" answer's option lines,
+// drives the "setoption" scan and resets the options to their defaults.
+#pragma once
+
+void printOptions();                  // the option lines of the "uci" answer, in table order
+void scanOptions(const char* line);   // "setoption ...": every word is tested against the option keys
+void resetOptions();                  // every option that holds a value back at its default

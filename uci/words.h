@@ -1,0 +1,6 @@
+// uci/words.h: the word helpers of the command parsers
+#pragma once
+
+void        normalizeLine(char* line);      // tabs to spaces, runs to one space, no blank at either end
+const char* nextWord(const char* word);     // start of the word after this one; words are split at runs of spaces
+int         readNumber(const char* text);   // decimal integer after blanks, saturated to int; 0 without digits
