@@ -9,12 +9,13 @@
 #include <cstdio>
 #include <cstring>
 #include "board/makemove.h"
+#include "board/movecheck.h"
 #include "board/position.h"
 #include "board/setup.h"
+#include "search/rules.h"
 #include "uci/loop.h"
 #include "uci/session.h"
 #include "uci/words.h"
-#include "board/movecheck.h"
 
 static int occurrences() {
     int count = 1;
@@ -39,23 +40,25 @@ int pvcheckCommand(int, char**) {
         if (!strstr(line, "info ") || !pv || !position[0]) continue;
         executeLine(position);
         lines++;
-        Move played[256];
+        // The line is played on the state stack above the position's record, so it is replayed
+        // for as many moves as the stack has records; a longer one is judged on that part.
+        Move played[MaxPly - 1];
         int  count = 0;
         bool ended = false;   // a position that ends the game was reached
-        for (const char* word = pv + 4; *word && count < 256; word = nextWord(word)) {
+        for (const char* word = pv + 4; *word && count < MaxPly - 1; word = nextWord(word)) {
             char text[6] = { 0 };
             int  length = int(strcspn(word, " "));
             if (length < 4 || length > 5) break;
             memcpy(text, word, length);
             if (ended) {
-                (current->fifty >= 100 ? pastFifty : pastRepetition)++;
+                (current->fifty >= FiftyMoveLimit ? pastFifty : pastRepetition)++;
                 break;
             }
             Move move = parseMove(text);
             if (!moveIsLegal(move)) { broken++; break; }
             makeMove(move);
             played[count++] = move;
-            ended = current->fifty >= 100 || occurrences() >= 3;
+            ended = current->fifty >= FiftyMoveLimit || occurrences() >= 3;
         }
         while (count > 0) unmakeMove(played[--count]);
     }
