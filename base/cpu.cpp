@@ -4,9 +4,7 @@
 #include <cpuid.h>
 #endif
 
-#if defined(__i386__) && !defined(__SSE__)
 bool usePrefetch;
-#endif
 
 #if defined(__i386__) || defined(__x86_64__)
 // One bit of CPUID leaf 1: the feature word in ECX or in EDX. A processor without the leaf

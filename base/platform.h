@@ -20,9 +20,10 @@ int      readLine(char* line, int size);   // next line without its line feed (a
 
 // A hint that the cache line at the address will be read soon; it changes nothing but speed.
 // A build for plain i686 may not assume the instruction (the compiler would drop the hint),
-// so there it is issued by hand once the start-up query has set usePrefetch.
-#if defined(__i386__) && !defined(__SSE__)
+// so there it is issued by hand once start-up has set usePrefetch from cpuHasPrefetch; the
+// other builds always have it and never read the flag.
 extern bool usePrefetch;
+#if defined(__i386__) && !defined(__SSE__)
 inline void prefetch(const void* address) {
     if (usePrefetch) asm volatile("prefetchnta %0" : : "m"(*static_cast<const char*>(address)));
 }

@@ -29,7 +29,7 @@ struct GoLimits {
     int32_t  hardLimit                   = 0;
     int      maxDepth                    = DepthUnset;   // iterations run while their depth is below it
     int      searchMovesOnly             = 0;            // "searchmoves": the root considers only searchMoves
-    int      searchMoveCount             = 0;
+    int      searchMoveCount             = 0;            // moves in searchMoves, at most MaxSearchMoves
     Move     searchMoves[MaxSearchMoves] = {};
     uint64_t nodeLimit                   = 0;   // "nodes N": the search ends once N nodes are searched
     int      mateLimit                   = 0;   // "mate N": ends after an iteration that proves a mate in N moves

@@ -408,8 +408,7 @@ static void sortRootList(ScoredMove* list) {
 }
 
 static bool isSearchMove(Move move) {
-    int count = limits.searchMoveCount < 256 ? limits.searchMoveCount : 256;
-    for (int i = 0; i < count; i++)
+    for (int i = 0; i < limits.searchMoveCount; i++)
         if (limits.searchMoves[i] == move) return true;
     return false;
 }

@@ -27,7 +27,7 @@ struct PollTest : ::testing::Test {
         runState.stopRequested = 0;
         runState.searching = 1;
         benchmarkRunning = 0;
-        limits.untimed = 1;
+        limits = GoLimits();
         limits.hardLimit = limits.softLimit = 1 << 30;
         runState.startTime = runState.lastOutputTime = tickCount();
         runState.delayedOutput[0] = 0;
@@ -35,10 +35,6 @@ struct PollTest : ::testing::Test {
         rootResult.bestMoveChanged = 1;
         rootResult.bestMoveStable = 0;
         rootResult.easyMove = 0;
-        limits.moveTime = 0;
-        limits.nodeLimit = 0;
-        limits.ponderPending = 0;
-        limits.clockGiven = 0;
         inputIgnored = 0;
         quitAfterBenchmark = 0;
     }

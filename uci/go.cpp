@@ -64,7 +64,6 @@ void prepareSearch(const char* line) {
     const char* word = nextWord(line);
     while (*word) {
         if (wordIs(word, "searchmoves")) {
-            if (!limits.searchMovesOnly) memset(limits.searchMoves, 0, sizeof limits.searchMoves);
             limits.searchMovesOnly = 1;
             word = readSearchMoves(nextWord(word));
             continue;
@@ -123,8 +122,7 @@ void prepareSearch(const char* line) {
 // restriction the first legal move in generation order; 0 when there is none.
 static Move firstLegalMove() {
     if (limits.searchMovesOnly) {
-        int count = limits.searchMoveCount < 256 ? limits.searchMoveCount : 256;
-        for (int i = 0; i < count; i++)
+        for (int i = 0; i < limits.searchMoveCount; i++)
             if (moveIsLegal(limits.searchMoves[i])) return limits.searchMoves[i];
         return 0;
     }
@@ -168,7 +166,7 @@ static const char* readSearchMoves(const char* word) {
         }
         text[length] = 0;
         Move move = parseMove(text);
-        if (move && limits.searchMoveCount < 256) limits.searchMoves[limits.searchMoveCount++] = move;
+        if (move && limits.searchMoveCount < MaxSearchMoves) limits.searchMoves[limits.searchMoveCount++] = move;
         word = nextWord(word);
     }
     return word;

@@ -30,9 +30,7 @@ void initEngine() {
     if (done) return;
     done        = true;
     usePopcount = cpuHasPopcount();
-#if defined(__i386__) && !defined(__SSE__)
     usePrefetch = cpuHasPrefetch();
-#endif
     resetSearchControl(ControlReset::StartUp);
     resetOptions();
     hashDate = 1;
