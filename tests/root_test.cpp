@@ -203,8 +203,10 @@ TEST_F(RootTest, AnswerFromAnEarlierSearchCountsTheMateFromHere) {
     const char* fen = "position fen r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1";
     std::string later = std::string(fen) + " moves f8c5 d4c5";
     struct Step { std::string position; const char* go; const char* score; };
+    // The first search is depth-limited: on a clock, a loaded machine could end it before
+    // iteration 6, the first that prints a score. The second is the clocked answer at once.
     const Step steps[] = {
-        { fen,   "go wtime 4000 btime 4000", "mate 3" },
+        { fen,   "go depth 8",               "mate 3" },
         { later, "go wtime 1000 btime 1000", "mate 2" },
     };
     for (const Step& step : steps) {
