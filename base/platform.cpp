@@ -14,7 +14,6 @@ static int  bufferStart, bufferEnd;
 
 static bool refillInput();
 
-// Every aarch64 processor has a vector population count, so only x86 needs to ask.
 #if !defined(VESK_FUZZ)
 void endProgram(int status) { exit(status); }
 #endif

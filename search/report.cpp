@@ -147,15 +147,15 @@ void printMultiPv(int depth, int searched) {
     fflush(stdout);
 }
 
-// The remembered best move may come from a search of another position (a held result
-// asked for after a new "position"); it is printed only when it is a legal move of the
-// current root, and otherwise UCI's null move stands for it.
 // UCI's null move: the answer when there is no move to play.
 void printNoMove() {
     printf("bestmove 0000\n");
     fflush(stdout);
 }
 
+// The remembered best move may come from a search of another position (a held result
+// asked for after a new "position"); it is printed only when it is a legal move of the
+// current root, and otherwise UCI's null move stands for it.
 void printBestMove() {
     const char* prefix;
     int         shown = scoreText(rootResult.bestScore, &prefix);

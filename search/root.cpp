@@ -218,7 +218,7 @@ static bool iterate() {
         rootResult.completedDepth = depth;
         rootResult.scoreDropped   = score < previous - 50;
         rootResult.iterationTime  = int32_t(tickCount() - runState.startTime);
-        previous       = score;
+        previous                  = score;
         if (limits.mateLimit && score > MateBound && (IllegalScore - score) / 2 <= limits.mateLimit) {
             // The proof is the line of this iteration; below iteration 6 none was printed.
             if (iteration <= 5 && rootResult.lines == 1) printInfo(iteration, -MateScore, MateScore, score);
@@ -239,7 +239,7 @@ int searchRoot(int alpha, int beta, int depth) {
     const int alpha0 = alpha;
     ScoredMove* list = StateStack[0].moves;
     bool firstFailedLow = false;
-    rootResult.bestMoveStable  = 1;
+    rootResult.bestMoveStable = 1;
     printf("info depth %d\n", (depth - Horizon) / 2);
     fflush(stdout);
 
@@ -310,7 +310,7 @@ static void insertLine(int slot, ScoredMove entry, int score) {
 int searchRootMulti(int depth) {
     assert(current == StateStack && rootResult.lines > 1);
     const int lines     = rootResult.lines;
-    int iteration = (depth - Horizon) / 2;
+    int       iteration = (depth - Horizon) / 2;
     printf("info depth %d\n", iteration);
     fflush(stdout);
 

@@ -46,10 +46,8 @@ int pvcheckCommand(int, char**) {
         int  count = 0;
         bool ended = false;   // a position that ends the game was reached
         for (const char* word = pv + 4; *word && count < MaxPly - 1; word = nextWord(word)) {
-            char text[6] = { 0 };
-            int  length = int(strcspn(word, " "));
-            if (length < 4 || length > 5) break;
-            memcpy(text, word, length);
+            char text[6];
+            if (!moveWordText(word, text)) break;
             if (ended) {
                 (current->fifty >= FiftyMoveLimit ? pastFifty : pastRepetition)++;
                 break;

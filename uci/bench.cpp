@@ -71,7 +71,7 @@ void runBenchmark() {
     benchmarkRunning = BenchmarkRunning;
     if (setjmp(runState.searchReturn)) {
         runState.returnArmed   = 0;
-        benchmarkRunning  = 0;
+        benchmarkRunning       = 0;
         runState.stopRequested = 0;
         setupFromFen(BenchPositions[benchPosition]);
         if (quitAfterBenchmark) quit();
@@ -85,7 +85,7 @@ void runBenchmark() {
         hashDate++;
     }
     runState.returnArmed = 0;
-    benchmarkRunning  = 0;
+    benchmarkRunning     = 0;
 
     uint32_t elapsed = tickCount() - start;
     uint64_t nps     = elapsed ? nodes * 1000 / elapsed : 0;

@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <cstring>
 #include "base/platform.h"
+#include "board/attackmaps.h"
+#include "board/movecheck.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/setup.h"
-#include "board/attackmaps.h"
 #include "search/control.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "uci/loop.h"
-#include "uci/words.h"
-#include "board/movecheck.h"
 #include "uci/poll.h"
+#include "uci/words.h"
 
 uint64_t lineReadTime;
 
@@ -90,7 +90,7 @@ void prepareSearch(const char* line) {
                 word = nextWord(word);
                 int value = readNumber(word);
                 if (clock) {
-                    *clock     = value;
+                    *clock            = value;
                     limits.clockGiven = 1;
                 } else {
                     int64_t depth = 2 * int64_t(value) + 17;

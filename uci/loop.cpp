@@ -50,7 +50,7 @@ void processLine() {
         // The flag spares that last call a second read, which would wait on a terminal.
         inputEnded = true;
         if (runState.searching) {
-            inputIgnored  = 1;
+            inputIgnored           = 1;
             runState.stopRequested = 1;
             runState.stopCommanded = 1;
             return;
@@ -58,9 +58,7 @@ void processLine() {
         if (runState.resultHeld) printHeldResult();
         endProgram(0);
     }
-    lineReadTime = microTicks();
-    normalizeLine(inputLine);
-    dispatchLine();
+    executeLine(inputLine);
 }
 
 void executeLine(const char* line) {

@@ -3,7 +3,7 @@
 
 constexpr int InputLineSize = 65536;
 extern char inputLine[InputLineSize];   // the line being executed, zero-terminated, without its line feed
-extern int    quitAfterBenchmark;         // "quit" or the end of input came during the benchmark or perft
+extern int  quitAfterBenchmark;         // "quit" or the end of input came during the benchmark or perft
 
 void processLine();                   // read one line (blocking) and execute it; ends the process at end of input
 void executeLine(const char* line);   // execute one command line as if it had been read

@@ -7,7 +7,7 @@
 #include "board/movecheck.h"
 #include "board/position.h"
 #include "board/setup.h"
-#include "search/rules.h"
+#include "uci/words.h"
 
 static void playRootMove(Move move);
 
@@ -25,13 +25,10 @@ void setPosition(const char* line) {
     for (const char* word = moves + 6;;) {
         while (*word == ' ') word++;
         if (!*word) break;
-        int length = 0;
-        while (word[length] && word[length] != ' ') length++;
-        if (length < 4 || length > 5) break;
         char text[6];
-        memcpy(text, word, length);
-        text[length] = 0;
-        Move move    = parseMove(text);
+        int  length = moveWordText(word, text);
+        if (!length) break;
+        Move move = parseMove(text);
         if (length == 5 && !isPromotion(move)) break;   // a fifth letter must name the new piece
         if (!moveIsLegal(move)) break;
         playRootMove(move);

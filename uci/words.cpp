@@ -1,6 +1,7 @@
 // uci/words.cpp: the word helpers of the command parsers
 #include "uci/words.h"
 #include <climits>
+#include <cstring>
 
 // UCI allows any run of spaces and tabs between tokens and around a line: a tab reads as a
 // space, a run as one space, and nothing is left at either end.
@@ -19,6 +20,17 @@ const char* nextWord(const char* word) {
     while (*word && *word != ' ') word++;
     while (*word == ' ') word++;
     return word;
+}
+
+// Coordinate notation: two squares, and a promotion piece after them. Longer or shorter
+// words are no move; parseMove judges the letters.
+int moveWordText(const char* word, char* text) {
+    int length = 0;
+    while (word[length] && word[length] != ' ') length++;
+    if (length < 4 || length > 5) return 0;
+    memcpy(text, word, size_t(length));
+    text[length] = 0;
+    return length;
 }
 
 int readNumber(const char* text) {
