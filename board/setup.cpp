@@ -257,7 +257,8 @@ Move parseMove(const char* text) {
     // A king's or an en-passant move cannot promote; a stray letter must not turn its flag
     // nibble into a promotion code.
     if (move & MoveFlags) return Move(move);
-    switch (text[4]) {
+    // Some GUIs write the promotion piece in capitals (e7e8Q); it names the same piece.
+    switch (text[4] | 0x20) {
     case 'q': move |= MovePromoQueen;  break;
     case 'r': move |= MovePromoRook;   break;
     case 'n': move |= MovePromoKnight; break;

@@ -33,13 +33,16 @@ void startPvLine(int count, int capacity) {
     pvShown    = -1;
 }
 
-// Mate scores become moves to mate: the side to move mating at ply p scores 32760 - p,
-// which is mate in (p + 1) / 2; being mated at ply p is mate in -p / 2.
+// Mate scores become moves to mate: the side to move mating at ply p scores MateScore - p,
+// which is mate in (p + 1) / 2; being mated at ply p is mate in -p / 2. The scores beyond
+// MateBound that no line reaches (the evaluation buttons' permanent bounds) are verdicts,
+// not mates: they are shown at the edge of the centipawn range.
 int scoreText(int score, const char** prefix) {
-    if (score > MateBound)  { *prefix = "mate "; return (IllegalScore - score) / 2; }
-    if (score < -MateBound) { *prefix = "mate "; return -((score + IllegalScore) / 2); }
+    *prefix = "mate ";
+    if (score >= MateScore - LongestMate)  return (IllegalScore - score) / 2;
+    if (score <= LongestMate - MateScore) return -((score + IllegalScore) / 2);
     *prefix = "cp ";
-    return score;
+    return score > MateBound ? MateBound : score < -MateBound ? -MateBound : score;
 }
 
 // Legality is decided after the move: it was illegal when the side now to move attacks

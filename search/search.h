@@ -9,6 +9,9 @@
 constexpr int MateScore    = 32760;   // a side mated at ply p scores p - MateScore
 constexpr int IllegalScore = 32761;   // returned by a node whose side to move can take the king
 constexpr int MateBound    = 30000;   // scores beyond +-MateBound are mate scores
+// The longest mate a score can carry, in plies: the search's own plies and, below them, the
+// plies of a mate the hash table brings in from an earlier search.
+constexpr int LongestMate  = 2 * MaxPly;
 constexpr int NotMateLimit = 29999;   // a beta within +-NotMateLimit is an ordinary window
 constexpr int FixedDepth   = 127;     // hash depth of a permanent bound
 constexpr int LastPly      = MaxPly - 1;   // nodes at this ply evaluate instead of moving

@@ -247,9 +247,13 @@ TEST_F(GoTest, SearchMovesRestrictTheRoot) {
     EXPECT_EQ(limits.searchMoves[255], parseMove("a2a3"));
     EXPECT_EQ(limits.untimed, 0);
 
-    prepareSearch("go searchmoves");
-    EXPECT_EQ(limits.searchMovesOnly, 1);
-    EXPECT_EQ(limits.searchMoveCount, 0);
+    // An empty list restricts nothing, also when a parameter follows it.
+    for (const char* line : { "go searchmoves", "go depth 5 searchmoves", "go searchmoves depth 5" }) {
+        prepareSearch(line);
+        EXPECT_EQ(limits.searchMovesOnly, 0) << line;
+        EXPECT_EQ(limits.searchMoveCount, 0) << line;
+        EXPECT_NE(rootResult.fallbackMove, 0) << line;
+    }
 }
 
 }  // namespace

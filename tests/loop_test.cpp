@@ -12,6 +12,7 @@
 #include "search/root.h"
 #include "search/search.h"
 #include "tests/support/uci_io.h"
+#include "uci/go.h"
 #include "uci/loop.h"
 #include "uci/session.h"
 #include "uci/words.h"
@@ -154,10 +155,34 @@ TEST_F(LoopTest, FavorAndMultiPv) {
     executeLine("setoption name MultiPV value 3");
     EXPECT_EQ(options.multiPv, 3);
     EXPECT_EQ(runState.stopRequested, 1);   // a running search ends and shows the new count
-    executeLine("setoption name MultiPV value 0");
-    EXPECT_EQ(options.multiPv, 0);
     executeLine("setoption name MultiPV value 99999999999999999999");
-    EXPECT_GT(options.multiPv, 0);
+    EXPECT_EQ(options.multiPv, MaxMultiPv);
+}
+
+// A spin value is clamped into the range the "uci" answer states, and a line without a number
+// where the value stands leaves the option as it was: a search must always have a line to show.
+TEST_F(LoopTest, MultiPvStaysWithinItsRange) {
+    const struct {
+        const char* line;
+        int         lines;
+    } cases[] = {
+        // clang-format off
+        {"setoption name MultiPV value 3",   3},
+        {"setoption name MultiPV value 0",   1},
+        {"setoption name MultiPV value 5",   5},
+        {"setoption name MultiPV value -3",  1},
+        {"setoption name MultiPV value 7",   7},
+        {"setoption name MultiPV value abc", 7},
+        {"setoption name MultiPV value",     7},
+        {"setoption name MultiPV",           7},
+        {"setoption value 3 name MultiPV",   7},
+        {"setoption name MultiPV value 65",  MaxMultiPv},
+        // clang-format on
+    };
+    for (auto& c : cases) {
+        executeLine(c.line);
+        EXPECT_EQ(options.multiPv, c.lines) << c.line;
+    }
 }
 
 TEST_F(LoopTest, NumbersSaturateAndStopAtTheFirstNonDigit) {
@@ -173,10 +198,20 @@ TEST_F(LoopTest, NumbersSaturateAndStopAtTheFirstNonDigit) {
     for (auto& c : cases) EXPECT_EQ(readNumber(c.text), c.value) << c.text;
 }
 
-// During a search "ponderhit" switches the clock on; while idle it prints only a result that
-// a finished ponder search still holds back, and that only once.
+// During a pondering search "ponderhit" switches the clock on, and during any other search it
+// changes nothing; while idle it prints only a result that a finished ponder search still
+// holds back, and that only once.
 TEST_F(LoopTest, PonderhitSwitchesTheClockOnAndReleasesOnlyAHeldResult) {
     runState.searching = 1;
+    for (const char* go : { "go depth 12", "go nodes 3000000", "go movetime 1000", "go infinite" }) {
+        prepareSearch(go);
+        const GoLimits before = limits;
+        EXPECT_EQ(run("ponderhit"), "") << go;
+        EXPECT_EQ(limits.untimed, before.untimed) << go;
+        EXPECT_EQ(limits.moveDeadline, before.moveDeadline) << go;
+        EXPECT_EQ(runState.stopRequested, 0) << go;
+    }
+    limits = GoLimits();
     limits.untimed = 1;
     limits.ponderPending = 1;
     EXPECT_EQ(run("ponderhit"), "");
@@ -206,9 +241,14 @@ TEST_F(LoopTest, HashOptionResizesOnlyWhenIdle) {
         {"setoption name Hash value 3",    262144},
         {"setoption name Hash value 8",    524288},
         {"setoption name Hash value -7",   262144},
-        {"setoption name Hash",            262144},
         {"setoption name Hash value 8",    524288},
+        {"setoption name Hash",            524288},   // no value: nothing to set
+        {"setoption name Hash value x",    524288},
         {"setoption name Clear Hash",      524288},
+        // Only the words after "name" name the option.
+        {"setoption name Max Hash value 5", 524288},
+        {"setoption name UCI_Opponent value none none computer Hash Basher", 524288},
+        {"setoption name Hash value 16",  1048576},
         // clang-format on
     };
     for (auto& c : cases) {
@@ -216,8 +256,8 @@ TEST_F(LoopTest, HashOptionResizesOnlyWhenIdle) {
         EXPECT_EQ(hashEntries, c.entries) << c.line;
     }
     runState.searching = 1;
-    executeLine("setoption name Hash value 16");
-    EXPECT_EQ(hashEntries, 524288u);
+    executeLine("setoption name Hash value 8");
+    EXPECT_EQ(hashEntries, 1048576u);
     runState.searching = 0;
     executeLine("setoption name Hash value 64");
     EXPECT_EQ(hashEntries, 4194304u);
@@ -322,6 +362,9 @@ const PositionCase Positions[] = {
     {"position fen 8/1P6/8/8/8/8/8/K6k w - - 0 1 moves b7b8r", "1R6/8/8/8/8/8/8/K6k b - - 0 1", 1},
     {"position fen 8/1P6/8/8/8/8/8/K6k w - - 0 1 moves b7b8q", "1Q6/8/8/8/8/8/8/K6k b - - 0 1", 1},
     {"position fen 8/1P6/8/8/8/8/8/K6k w - - 0 1 moves b7b8", "8/1P6/8/8/8/8/8/K6k w - - 0 1", 0},
+    {"position fen 8/1P6/8/8/8/8/8/K6k w - - 0 1 moves b7b8Q h1g1", "1Q6/8/8/8/8/8/8/K5k1 w - - 1 2", 2},
+    {"position fen 8/1P6/8/8/8/8/8/K6k w - - 0 1 moves b7b8N", "1N6/8/8/8/8/8/8/K6k b - - 0 1", 1},
+    {"position fen 8/1P6/8/8/8/8/8/K6k w - - 0 1 moves b7b8K", "8/1P6/8/8/8/8/8/K6k w - - 0 1", 0},
     {"position fen r7/1P6/8/8/8/8/8/K6k w - - 0 1 moves b7a8b", "B7/8/8/8/8/8/8/K6k b - - 0 1", 1},
     {"position fen 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1 moves e5d6", "4k3/8/3P4/8/8/8/8/4K3 b - - 0 1", 1},
     {"position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1 moves e1e2 e8e7 e2e1 e7e8", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 4},

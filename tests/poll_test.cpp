@@ -156,12 +156,14 @@ TEST_F(PollTest, PonderHitSwitchesTheClockOn) {
     rootResult.iterationTime = 1000;
     limits.softLimit = 5000;
     limits.hardLimit = 100000;
+    limits.ponderPending = 1;
     {
         InputFeed input("ponderhit\n");
         EXPECT_FALSE(pollJumps(0));
         EXPECT_EQ(limits.untimed, 0);
     }
     limits.untimed = 1;
+    limits.ponderPending = 1;
     limits.softLimit = 900;   // the last iteration already took longer than the budget
     InputFeed input("ponderhit\n");
     OutputCapture output;

@@ -378,3 +378,48 @@ TEST(ProtocolSearchTest, AllBuildsSearchAlike) {
 }
 
 }  // namespace
+
+// Lines a GUI or a user may send that once bent the search: each must leave it a normal
+// search that reaches its depth and shows a score and a move.
+TEST(ProtocolSearchTest, StrayLinesLeaveTheSearchWhole) {
+    struct Case {
+        std::vector<const char*> lines;   // the last one is answered by "bestmove"
+        const char*              expected;   // a line that starts with this must be printed
+        const char*              absent;     // no line may contain this
+    };
+    // clang-format off
+    const Case cases[] = {
+        // "ponderhit" acts only on a pondering search.
+        {{"position startpos", "go depth 10", "ponderhit"}, "info depth 10 seldepth ", "bestmove 0000"},
+        // MultiPV 0 is clamped to one line, which shows its score.
+        {{"setoption name MultiPV value 0", "position startpos", "go depth 7"}, "info depth 7 seldepth ", "bestmove 0000"},
+        // The evaluation buttons' verdict is no mate in hundreds of moves.
+        {{"position startpos moves e2e4", "setoption name +- Evaluation", "position startpos", "go depth 8"},
+         "info depth 8 seldepth ", "score mate"},
+        // An empty root restriction restricts nothing.
+        {{"position startpos", "go depth 7 searchmoves"}, "info depth 7 seldepth ", "bestmove 0000"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        START_READY_ENGINE(engine, "vesk");
+        for (const char* line : c.lines) engine.line(line);
+        std::vector<std::string> out = engine.until("bestmove");
+        EXPECT_GE(countPrefix(out, c.expected), 1) << c.lines.back() << "\n" << joined(out);
+        EXPECT_EQ(joined(out).find(c.absent), std::string::npos) << c.lines.back() << "\n" << joined(out);
+    }
+}
+
+// The first search of a process must answer as fast as the later ones: the hash tables'
+// pages are in memory before "readyok", not faulted in by the first search's probes.
+TEST(ProtocolTest, TablesAreInMemoryBeforeTheFirstSearch) {
+    START_READY_ENGINE(engine, "vesk");
+    FILE* status = fopen(("/proc/" + std::to_string(engine.pid) + "/status").c_str(), "r");
+    if (!status) GTEST_SKIP() << "no /proc here";
+    long residentKb = 0;
+    char text[256];
+    while (fgets(text, sizeof text, status))
+        if (sscanf(text, "VmRSS: %ld kB", &residentKb) == 1) break;
+    fclose(status);
+    // The 64 MB transposition table, the 16 MB PV table and the 8 MB pawn table.
+    EXPECT_GE(residentKb, (64 + 16 + 8) * 1024L);
+}

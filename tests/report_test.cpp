@@ -59,8 +59,10 @@ TEST_F(ReportTest, ScoreTextTurnsMateScoresIntoMoves) {
         { 0,            "cp ",   0 },
         { 30000,        "cp ",   30000 },
         { -30000,       "cp ",   -30000 },
-        { 30001,        "mate ", 1380 },    // the permanent bound of the evaluation buttons
-        { -30001,       "mate ", -1380 },
+        { 30001,        "cp ",   30000 },   // the permanent bound of the evaluation buttons
+        { -30001,       "cp ",   -30000 },
+        { 32760 - 256,  "mate ", 128 },     // the longest mate a line can carry
+        { 32760 - 257,  "cp ",   30000 },
         { 32760 - 1,    "mate ", 1 },
         { 32760 - 3,    "mate ", 2 },
         { 32760 - 5,    "mate ", 3 },

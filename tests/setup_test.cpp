@@ -227,7 +227,10 @@ TEST_F(SetupTest, MoveTextBothWays) {
         { promo,    "e7e8n", MovePromoKnight,      "e7e8n" },
         { promo,    "e7e8b", MovePromoLightBishop, "e7e8b" },   // e8 is light
         { promo,    "e7d8b", MovePromoDarkBishop,  "e7d8b" },   // d8 is dark
-        { promo,    "e7e8Q", 0,                    "e7e8" },    // upper case is not a piece
+        { promo,    "e7e8Q", MovePromoQueen,       "e7e8q" },   // capitals name the same piece
+        { promo,    "e7e8N", MovePromoKnight,      "e7e8n" },
+        { promo,    "e7d8B", MovePromoDarkBishop,  "e7d8b" },
+        { promo,    "e7e8K", 0,                    "e7e8" },
         { promo,    "e7e8x", 0,                    "e7e8" },
         { "4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7a8b", MovePromoLightBishop, "b7a8b" },
         { castle,   "e1g1",  MoveCastle,           "e1g1" },

@@ -64,8 +64,9 @@ void prepareSearch(const char* line) {
     const char* word = nextWord(line);
     while (*word) {
         if (wordIs(word, "searchmoves")) {
-            limits.searchMovesOnly = 1;
             word = readSearchMoves(nextWord(word));
+            // An empty list restricts nothing: the GUI asked for no particular moves.
+            limits.searchMovesOnly = limits.searchMoveCount > 0;
             continue;
         }
         if (wordIs(word, "ponder")) ponder = true;

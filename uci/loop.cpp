@@ -108,8 +108,11 @@ static void dispatchLine() {
         if (runState.searching) runState.stopCommanded = 1;
         else if (runState.resultHeld) printHeldResult();
     } else if (!strcmp(line, "ponderhit")) {
-        if (runState.searching) ponderHit();
-        else {
+        // Only a pondering search has a ponderhit to act on: a stray one must not start the
+        // clock of a fixed-depth, node or movetime search.
+        if (runState.searching) {
+            if (limits.ponderPending) ponderHit();
+        } else {
             limits.ponderPending = 0;
             if (runState.resultHeld && !limits.infiniteSearch) printHeldResult();
         }

@@ -42,7 +42,7 @@ void setHash(int megabytes) {
 #endif
     resizeHash(megabytes);   // a failed allocation keeps the old table
 }
-void setMultiPv(int lines) { options.multiPv = lines; }   // taken as it comes: a search caps it itself
+void setMultiPv(int lines) { options.multiPv = lines; }
 void setPonder(int on) { options.ponder = on; }
 void clearHashButton(int) {
     clearHash();
@@ -90,7 +90,7 @@ constexpr OptionType Spin = OptionType::Spin, Check = OptionType::Check, Combo =
 constexpr unsigned Always   = ActsDuringSearch;
 
 // In the order "uci" lists them. No key is the start of another, so the order does not
-// decide which option a word names. The basic build offers the first four.
+// decide which option a name's first word names. The basic build offers the first four.
 const OptionRow Options[] = {
     // clang-format off
     {"Hash",              Spin,   DefaultHashMb, MinHashMb, MaxHashMb,  nullptr,     setHash,         KeptByReset},
@@ -112,17 +112,26 @@ const OptionRow Options[] = {
 
 size_t keyLength(const char* name) { return strcspn(name, " "); }
 
-// The value stands where "setoption name <Name> value <value>" puts it, counted from the key
-// word; a button has none.
-long valueDistance(const OptionRow& row) {
-    return row.type == OptionType::Button ? 0 : long(strlen(row.name) + strlen(" value "));
+bool isWord(const char* word, const char* name) {
+    size_t length = strlen(name);
+    return !strncmp(word, name, length) && (word[length] == ' ' || !word[length]);
+}
+
+// A spin value is a decimal number, with an optional sign; anything else is no value.
+bool isNumber(const char* value) {
+    if (*value == '-' || *value == '+') value++;
+    return *value >= '0' && *value <= '9';
 }
 
 // Values compare without regard to case, as option names do. A check is on when its value
 // starts with a t; a combo value is known by its first letter, anything else is the default.
+// A spin value is clamped into the range the "uci" answer states.
 int readValue(const OptionRow& row, const char* value) {
     switch (row.type) {
-    case OptionType::Spin: return readNumber(value);
+    case OptionType::Spin: {
+        int number = readNumber(value);
+        return number < row.min ? row.min : number > row.max ? row.max : number;
+    }
     case OptionType::Check: return (*value | 0x20) == 't';
     case OptionType::Combo:
         for (int i = 0; row.vars[i]; i++)
@@ -159,23 +168,27 @@ void printOptions() {
     }
 }
 
-// Every word after "setoption" is tested against the keys by its leading characters, so an
-// option acts wherever its key word stands.
+// "setoption name <Name> [value <Value>]". The name is the word or words right after "name",
+// up to "value" or the end of the line, and its first word is looked up by the keys; so the
+// words of another option's name or value (UCI_Opponent's "... computer Hash Basher") name
+// nothing here. A spin option without a number for its value keeps the one it has.
 void scanOptions(const char* line) {
-    const char* end = line + strlen(line);
-    for (const char* word = nextWord(line); *word; word = nextWord(word)) {
-        const OptionRow* row = findOption(word);
-        if (!row) continue;
-        if (runState.searching && !(row->flags & ActsDuringSearch)) continue;
-        // A value position past the end of the line reads as empty.
-        const long distance = valueDistance(*row);
-        row->set(readValue(*row, distance <= end - word ? word + distance : end));
-        if (row->flags & EndsSearch) runState.stopRequested = 1;
-        // The rest of a button's name is part of it: "Clear Hash" must not resize the table.
-        const char* rest = row->name + keyLength(row->name);
-        if (row->type == OptionType::Button && *rest == ' ' && !strncasecmp(nextWord(word), rest + 1, keyLength(rest + 1)))
-            word = nextWord(word);
-    }
+    const char* name = nextWord(line);
+    while (*name && !isWord(name, "name")) name = nextWord(name);
+    if (!*name) return;
+    name = nextWord(name);
+    const char* value = name;
+    while (*value && !isWord(value, "value")) value = nextWord(value);
+    if (value == name) return;   // no name at all
+    const bool hasValue = *value != 0;
+    if (hasValue) value = nextWord(value);
+
+    const OptionRow* row = findOption(name);
+    if (!row) return;
+    if (runState.searching && !(row->flags & ActsDuringSearch)) return;
+    if (row->type == OptionType::Spin && !(hasValue && isNumber(value))) return;
+    row->set(readValue(*row, value));
+    if (row->flags & EndsSearch) runState.stopRequested = 1;
 }
 
 // The basic build offers none of halfPly, aspiration and extendedInfo; they stay zero there,

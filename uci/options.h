@@ -3,5 +3,5 @@
 #pragma once
 
 void printOptions();                  // the option lines of the "uci" answer, in table order
-void scanOptions(const char* line);   // "setoption ...": every word is tested against the option keys
+void scanOptions(const char* line);   // "setoption name <Name> [value <Value>]"
 void resetOptions();                  // every option that holds a value back at its default

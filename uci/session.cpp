@@ -38,6 +38,10 @@ void initEngine() {
     // be given large pages before their first write.
     adviseLargePages(PawnHash, sizeof PawnHash);
     adviseLargePages(PvHash, sizeof PvHash);
+    // Written once now, so that their pages are mapped before the first search: faulted in
+    // by the search's own probes they cost the first move of a game several milliseconds.
+    memset(PawnHash, 0, sizeof PawnHash);
+    clearPvHash();
     resizeHash(DefaultHashMb);
     memset(StateStack, 0, sizeof StateStack);
     initTables();
