@@ -111,22 +111,20 @@ pgo: deps-build
 	    grep -q '^nodes = 119287,' || { echo "$$engine: the profiled build lost the bench signature"; exit 1; }; done
 
 # The engines, vesk(6) and the README, licence and changelog under $(DESTDIR)$(PREFIX).
-# Each installed file is added, with its DESTDIR, to $(BUILD)/installed-files.txt, the
-# list that `make uninstall` works from.
+# A destination this user may not write is refused before anything is copied, with what to
+# do instead (root, or PREFIX=$HOME/.local). Each installed file and each folder that
+# install creates are added, with their DESTDIR, to $(BUILD)/installed-files.txt, the
+# record that `make uninstall` works from (scripts/install-record keeps it).
 install: all
+	@./scripts/install-record check $(BUILD) '$(DESTDIR)' '$(PREFIX)'
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
-	@{ awk -v root='$(DESTDIR)' '{ print root $$0 }' $(BUILD)/install_manifest.txt; \
-	   cat $(wildcard $(BUILD)/installed-files.txt) /dev/null; } | LC_ALL=C sort -u > $(BUILD)/installed-files.new
-	@mv $(BUILD)/installed-files.new $(BUILD)/installed-files.txt
+	@./scripts/install-record add $(BUILD) '$(DESTDIR)'
 
-# Removes exactly the files that `make install` put there (and the doc folder once empty).
+# Removes exactly the files that `make install` put there, then the folders it created
+# once they are empty. A user who may not remove them all removes nothing: the command
+# fails, says who installed them, and keeps the record for root's `make uninstall`.
 uninstall:
-	@[ -f $(BUILD)/installed-files.txt ] || { echo "make uninstall: nothing was installed from $(BUILD)"; exit 1; }
-	@while IFS= read -r file; do \
-	  [ -e "$$file" ] || [ -L "$$file" ] || continue; echo "removing $$file"; rm -f "$$file"; \
-	  case $$file in */doc/vesk/*) rmdir --ignore-fail-on-non-empty "$${file%/*}" ;; esac; \
-	done < $(BUILD)/installed-files.txt
-	@rm -f $(BUILD)/installed-files.txt
+	@./scripts/install-record remove $(BUILD)
 
 # A Debian package of the 64-bit engine, laid out like Debian's own chess engines:
 # $(DEBBUILD)/vesk_<version>_<arch>.deb.

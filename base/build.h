@@ -8,8 +8,11 @@ constexpr bool BasicBuild = true;
 constexpr bool BasicBuild = false;
 #endif
 
-// The suffix names the word size, not the processor: every 64-bit build carries it.
-#if UINTPTR_MAX > 0xFFFFFFFFu
+// The suffix names the 64-bit instruction set: "arm64" on 64-bit ARM, "x64" on x86-64 (and
+// on any other 64-bit processor); the 32-bit builds carry none.
+#if defined(__aarch64__) || defined(_M_ARM64)
+constexpr const char* EngineName = "Vesk 1.1 arm64";
+#elif UINTPTR_MAX > 0xFFFFFFFFu
 constexpr const char* EngineName = "Vesk 1.1 x64";
 #else
 constexpr const char* EngineName = "Vesk 1.1";

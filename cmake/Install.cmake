@@ -13,9 +13,15 @@ if(NOT VESK_DEB)
   if(VESK_32BIT)
     list(APPEND VESK_INSTALLED_ENGINES vesk-32 vesk-32-basic)
   endif()
+  set(VESK_MAN6DIR ${CMAKE_INSTALL_MANDIR}/man6)
   install(TARGETS ${VESK_INSTALLED_ENGINES} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES doc/vesk.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES doc/vesk.6 DESTINATION ${VESK_MAN6DIR})
   install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The three destinations, one a line (relative to the prefix unless absolute), for
+  # scripts/install-record: make install first checks that it may write there, and notes
+  # the folders it creates, which make uninstall removes again once they are empty.
+  file(WRITE ${CMAKE_BINARY_DIR}/install-folders.txt
+       "${CMAKE_INSTALL_BINDIR}\n${VESK_MAN6DIR}\n${CMAKE_INSTALL_DOCDIR}\n")
   return()
 endif()
 

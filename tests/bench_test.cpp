@@ -249,6 +249,36 @@ TEST(BenchTest, RunsFromTheCommandLineAndBeforeQuit) {
     EXPECT_EQ(deeper.find("Vesk"), std::string::npos) << deeper;   // no banner: only the benchmark
 }
 
+// A depth out of the range 5 to 32 runs at the nearest end of it, and one line on the error
+// output says so (before the search: depth 32 runs for hours); the standard output is the
+// benchmark's as ever, and a depth in the range adds nothing there.
+TEST(BenchTest, ADepthOutOfItsRangeIsNamedOnTheErrorOutput) {
+    const std::string vesk = program("vesk");
+    // The engine runs in the background until its error output has a line, it has ended, or
+    // a second has passed; then it is ended, and its error output is the answer.
+    const std::string untilALine =
+        " & i=0; while [ ! -s $f ] && [ $i -lt 10 ] && kill -0 $! 2>/dev/null; do sleep 0.1; i=$((i+1)); done; "
+        "kill $! 2>/dev/null; wait; cat $f; rm -f $f";
+    auto errorOutput = [&](const char* depth) {
+        return shell("f=$(mktemp); " + vesk + " bench " + depth + " 2>$f >/dev/null <&-" + untilALine).first;
+    };
+    // clang-format off
+    const struct { const char* depth; const char* said; } cases[] = {
+        {"3",   ": bench depth 3 is out of its range (5 to 32): running at depth 5\n"},
+        {"0",   ": bench depth 0 is out of its range (5 to 32): running at depth 5\n"},
+        {"40",  ": bench depth 40 is out of its range (5 to 32): running at depth 32\n"},
+        {"999", ": bench depth 999 is out of its range (5 to 32): running at depth 32\n"},
+        {"5", nullptr}, {"005", nullptr}, {"32", nullptr},
+    };
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOutput(c.depth), c.said ? vesk + c.said : "") << "bench " << c.depth;
+    auto [out, status] = shell(vesk + " bench 3 2>/dev/null <&-");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(parseBench(out).depth, 5) << out;
+    EXPECT_EQ(parseBench(out).total, BenchSignature) << out;
+}
+
 // --version and --help answer in a line or a few; any other argument is refused in one line
 // on the error output with status 2.
 TEST(BenchTest, CommandLineArguments) {

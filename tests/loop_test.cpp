@@ -41,7 +41,7 @@ struct LoopTest : ::testing::Test {
 };
 
 TEST_F(LoopTest, UciListsIdentityAndOptions) {
-    std::string expected = std::string("id name Vesk 1.1 x64\nid author Dravelmonton\n") + FullOptions;
+    std::string expected = std::string("id name ") + Name64 + "\nid author Dravelmonton\n" + FullOptions;
     EXPECT_EQ(run("uci"), expected);
     runState.searching = 1;   // also in the middle of a search
     EXPECT_EQ(run("uci"), expected);

@@ -18,9 +18,9 @@ struct BuildCase {
 
 // clang-format off
 const BuildCase Builds[] = {
-    {"vesk",          "Vesk 1.1 x64", FullOptions},
-    {"vesk-32",       "Vesk 1.1",     FullOptions},
-    {"vesk-32-basic", "Vesk 1.1",     BasicOptions},
+    {"vesk",          Name64,     FullOptions},
+    {"vesk-32",       "Vesk 1.1", FullOptions},
+    {"vesk-32-basic", "Vesk 1.1", BasicOptions},
 };
 // clang-format on
 
@@ -60,7 +60,7 @@ TEST(ProtocolTest, QuitAndEndOfInputEndCleanly) {
         START_ENGINE(engine, "vesk");
         engine.line("quit");
         engine.line("isready");
-        EXPECT_EQ(joined(engine.rest()), "Vesk 1.1 x64\n\n");
+        EXPECT_EQ(joined(engine.rest()), std::string(Name64) + "\n\n");
         EXPECT_EQ(engine.status(), 0);
     }
     {
@@ -68,7 +68,7 @@ TEST(ProtocolTest, QuitAndEndOfInputEndCleanly) {
         engine.line("isready");
         engine.send("isready");
         engine.closeInput();
-        EXPECT_EQ(joined(engine.rest()), "Vesk 1.1 x64\n\nreadyok\nreadyok\n");
+        EXPECT_EQ(joined(engine.rest()), std::string(Name64) + "\n\nreadyok\nreadyok\n");
         EXPECT_EQ(engine.status(), 0);
     }
 }

@@ -1,6 +1,7 @@
 // uci/args.cpp: the command line. Without arguments the engine speaks UCI; the few
 // arguments below serve scripts and testing frameworks and never read standard input.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "base/build.h"
 #include "base/platform.h"
@@ -24,12 +25,20 @@ static bool allDigits(const char* text) {
 }
 
 // "bench [depth]" runs exactly what the "bench" command runs, with the input shut out, so
-// that it works with standard input closed, at its end, or on a terminal.
-static int benchFromCommandLine(const char* depth) {
+// that it works with standard input closed, at its end, or on a terminal. A depth out of
+// the benchmark's range runs at the nearest end of it, which one line on the error output
+// says; the standard output is what the command prints.
+static int benchFromCommandLine(const char* program, const char* depth) {
+    char line[16];
+    snprintf(line, sizeof line, "bench %s", depth ? depth : "");
+    const int searched = benchmarkDepth(line);
+    if (depth && atoi(depth) != searched)
+        fprintf(stderr, "%s: bench depth %d is out of its range (%d to %d): running at depth %d\n", program,
+                atoi(depth), BenchMinDepth, BenchMaxDepth, searched);
     initEngine();
     setvbuf(stdout, nullptr, _IONBF, 0);
     inputIgnored = 1;
-    snprintf(inputLine, InputLineSize, "bench %s", depth ? depth : "");
+    snprintf(inputLine, InputLineSize, "%s", line);
     runBenchmark();
     return 0;
 }
@@ -37,7 +46,7 @@ static int benchFromCommandLine(const char* depth) {
 int runArguments(int argc, char** argv) {
     const char* first = argv[1];
     if (!strcmp(first, "bench") && (argc == 2 || (argc == 3 && allDigits(argv[2]))))
-        return benchFromCommandLine(argc == 3 ? argv[2] : nullptr);
+        return benchFromCommandLine(argv[0], argc == 3 ? argv[2] : nullptr);
     if (argc == 2 && !strcmp(first, "--version")) {
         printf("%s, %s build, popcount %s\n", EngineName, buildName(),
                cpuHasPopcount() ? "in use" : "not in use");

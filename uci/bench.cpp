@@ -2,6 +2,7 @@
 // node counts and speed. Its final node count is the engine's signature: no clock can
 // end these searches, so it is the same on every machine and in every build.
 #include "uci/bench.h"
+#include <algorithm>
 #include <cinttypes>
 #include <csetjmp>
 #include <cstdio>
@@ -46,7 +47,7 @@ int benchmarkDepth(const char* line) {
         for (; *p >= '0' && *p <= '9' && depth < 1000; p++) depth = depth * 10 + (*p - '0');
         if (negative) depth = -depth;
     }
-    return depth < 5 ? 5 : depth > 32 ? 32 : depth;
+    return std::clamp(depth, BenchMinDepth, BenchMaxDepth);
 }
 
 void runBenchmark() {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The ARM build under qemu's user-mode emulation: the bench signature, the exact uci answer,
-# the fixed-depth result against the Linux x86-64 build, and a short pipe session.
+# The ARM build under qemu's user-mode emulation: the bench signature, its name and the exact
+# uci answer, the fixed-depth result against the Linux x86-64 build, and a short pipe session.
 #   bash tests/cross/arm64.sh <arm64-build-dir> [<linux-bin-dir>]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,10 +15,14 @@ trap 'rm -rf "$work"' EXIT
 
 file "$vesk" 2>/dev/null | grep -q 'ARM aarch64.*statically linked' && pass "an ARM program, statically linked" ||
   fail "not a static ARM program: $(file "$vesk")"
-qemu-aarch64 "$vesk" --version | grep -q 'popcount in use' && pass "the population count is in use" ||
+version=$(qemu-aarch64 "$vesk" --version)
+grep -q 'popcount in use' <<<"$version" && pass "the population count is in use" ||
   fail "the ARM build counts bits in software"
+# Named for its processor, not for x86's 64-bit mode: banner, id name and --version.
+[[ $version == "Vesk 1.1 arm64, 64-bit build, "* ]] && pass "--version names the ARM build" ||
+  fail "--version says '$version', not 'Vesk 1.1 arm64, 64-bit build, ...'"
 check_bench arm64 qemu-aarch64 "$vesk"
-check_uci arm64 full64 qemu-aarch64 "$vesk"
+check_uci arm64 arm64 qemu-aarch64 "$vesk"
 check_depth arm64 "${linux:+$linux/vesk}" qemu-aarch64 "$vesk"
 check_pipe_session arm64 qemu-aarch64 "$vesk"
 

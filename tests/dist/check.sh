@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Checks what users do with the Makefile beyond building and testing: the EXE= build of
-# distributed testing workers, make install / make uninstall into a temporary root, and
-# the Debian package, each ending in a bench of the engine that came out with the
-# signature the source must give; also that make help and the manual page are whole.
+# distributed testing workers, make install / make uninstall into a temporary root (also
+# by a user who may not), and the Debian package, each ending in a bench of the engine that
+# came out with the signature the source must give; also that make help and the manual
+# page are whole.
 #   bash tests/dist/check.sh [source-dir]
 set -u
 src=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
 signature=119287
+umask 022
 work=$(mktemp -d "${TMPDIR:-/tmp}/vesk-dist.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"   # the other user of the refused installs must see into it
+# What this tree's own make install recorded stays out of these checks and comes back.
+record=$src/build/installed-files.txt
+[ -f "$record" ] && mv "$record" "$work/saved-record"
+trap '[ -f "$work/saved-record" ] && mv "$work/saved-record" "$record"; rm -rf "$work"' EXIT
 passed=0 failed=0
 fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
 pass() { echo "PASS: $*"; passed=$((passed + 1)); }
@@ -36,12 +42,19 @@ check_exe() {
   [ $ok -eq 1 ] && pass "make EXE=" || fail "make EXE="
 }
 
-# The files below $1, relative to it, one a line, sorted.
-files_below() { (cd "$1" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort); }
+# The files below $1, relative to it, one a line, sorted (none when $1 is not there).
+files_below() { [ ! -d "$1" ] || (cd "$1" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort); }
+# The folders below $1 and $1 itself, the same way ("." for $1).
+folders_below() { [ ! -d "$1" ] || (cd "$1" && find . -type d | sed 's|^\./||' | LC_ALL=C sort); }
 
-# make install with a PREFIX ($2, or the default) into DESTDIR $1, then make uninstall.
+# make install with a PREFIX ($2, or the default) into DESTDIR $1, where the folders after
+# it are there already, then make uninstall: it removes every file and every folder that
+# install created, and leaves those that were there.
 check_install() {
-  local root=$1 prefix=$2 want ok=1
+  local root=$1 prefix=$2 want ok=1 folders folder
+  shift 2
+  for folder in "$@"; do mkdir -p "$root/$folder"; done
+  folders=$(folders_below "$root")
   local bin=${prefix#/}/bin doc=${prefix#/}/share/doc/vesk
   want=$(printf '%s\n' "$bin/vesk" "${prefix#/}/share/man/man6/vesk.6" \
          "$doc/CHANGELOG.md" "$doc/LICENSE" "$doc/README.md")
@@ -56,9 +69,78 @@ check_install() {
   mk uninstall || ok=0
   got=$(files_below "$root")
   [ -z "$got" ] || { echo "  left after make uninstall:"; echo "$got" | sed 's/^/  /'; ok=0; }
-  [ ! -e "$root/$doc" ] || { echo "  make uninstall left $doc"; ok=0; }
-  [ $ok -eq 1 ] && pass "make install and uninstall, PREFIX=$prefix" ||
-    fail "make install and uninstall, PREFIX=$prefix"
+  got=$(folders_below "$root")
+  [ "$got" = "$folders" ] || { echo "  the folders differ from those before make install:"
+    diff <(echo "$folders") <(echo "$got") | sed 's/^/  /'; ok=0; }
+  [ $ok -eq 1 ] && pass "make install and uninstall, PREFIX=$prefix${1:+, with $* there}" ||
+    fail "make install and uninstall, PREFIX=$prefix${1:+, with $* there}"
+}
+
+# Runs a command as a user who is not root: nobody when the tests run as root, otherwise
+# the user himself, for whom the folders he must not change are made read-only.
+as_user() {
+  if [ "$(id -u)" -eq 0 ]; then setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$@"
+  else "$@"; fi
+}
+lock() { [ "$(id -u)" -eq 0 ] || find "$@" -type d -exec chmod a-w {} +; }
+unlock() { [ "$(id -u)" -eq 0 ] || find "$@" -type d -exec chmod u+w {} +; }
+
+# A user's own clone of the Makefile and the scripts, with the build folder's list of the
+# install destinations (and CMake's install script), owned by the user of as_user.
+make_clone() {
+  rm -rf "$1"
+  mkdir -p "$1/build"
+  cp -r "$src/Makefile" "$src/scripts" "$1/"
+  cp "$src/build/install-folders.txt" "$src/build/cmake_install.cmake" "$1/build/" 2>/dev/null
+  [ "$(id -u)" -ne 0 ] || chown -R nobody "$1"
+}
+
+# make install into a prefix the user may not write stops before copying anything and
+# says what to do: install as root, or into PREFIX=$HOME/.local.
+check_install_refused() {
+  local clone=$work/clone-install locked=$work/locked out status ok=1
+  make_clone "$clone"
+  mkdir -p "$locked"
+  lock "$locked"
+  out=$(as_user make -C "$clone" --no-print-directory -o all install PREFIX="$locked/vesk" 2>&1)
+  status=$?
+  unlock "$locked"
+  [ $status -ne 0 ] || { echo "  make install exited with status 0"; ok=0; }
+  grep -q "PREFIX=\$HOME/.local" <<<"$out" && grep -q "as root" <<<"$out" ||
+    { echo "  no word on root or PREFIX=\$HOME/.local"; ok=0; }
+  [ ! -e "$locked/vesk" ] || { echo "  make install created $locked/vesk"; ok=0; }
+  [ $ok -eq 1 ] && pass "make install where the user may not write: refused, with what to do" ||
+    { echo "$out" | sed 's/^/  | /'; fail "make install where the user may not write"; }
+}
+
+# make uninstall by a user who may not remove what root (or he himself, into folders now
+# read-only) installed fails, says who installed it and to run it as root, removes nothing
+# and keeps the record; the uninstall that may, later, removes it all.
+check_uninstall_refused() {
+  local root=$work/root-refused clone=$work/clone-uninstall out status ok=1 files installer
+  mk install DESTDIR="$root" || { fail "make install before the refused make uninstall"; return; }
+  make_clone "$clone"
+  mv "$src/build/installed-files.txt" "$clone/build/"
+  cp "$clone/build/installed-files.txt" "$work/record-before"
+  files=$(files_below "$root")
+  installer=$(stat -c %U "$root/usr/local/bin/vesk")
+  lock "$root"
+  out=$(as_user make -C "$clone" --no-print-directory uninstall 2>&1)
+  status=$?
+  unlock "$root"
+  [ $status -ne 0 ] || { echo "  make uninstall exited with status 0"; ok=0; }
+  grep -q "the files that $installer installed" <<<"$out" && grep -q "as root" <<<"$out" ||
+    { echo "  no word on who installed the files ($installer) and on root"; ok=0; }
+  [ "$(files_below "$root")" = "$files" ] || { echo "  files were removed"; ok=0; }
+  cmp -s "$clone/build/installed-files.txt" "$work/record-before" ||
+    { echo "  the record build/installed-files.txt is gone or changed"; ok=0; }
+  [ $ok -eq 1 ] || echo "$out" | sed 's/^/  | /'
+  out=$(make -C "$clone" --no-print-directory uninstall 2>&1) ||
+    { echo "$out" | sed 's/^/  | /'; echo "  the uninstall that may failed"; ok=0; }
+  [ ! -e "$root" ] || { echo "  left after the uninstall that may:"; find "$root" | sed 's/^/  /'; ok=0; }
+  [ ! -e "$clone/build/installed-files.txt" ] || { echo "  the record is left"; ok=0; }
+  [ $ok -eq 1 ] && pass "make uninstall by a user who may not: refused, record kept" ||
+    fail "make uninstall by a user who may not"
 }
 
 # make deb: the package's fields and files, and its engine's bench once extracted.
@@ -107,8 +189,10 @@ check_man() {
 check_help
 check_man
 check_exe
-check_install "$work/root-usr" /usr
+check_install "$work/root-usr" /usr usr/bin usr/share/man
 check_install "$work/root-local" /usr/local
+check_install_refused
+check_uninstall_refused
 check_deb
 echo "dist: $passed passed, $failed failed"
 [ $failed -eq 0 ]

@@ -67,6 +67,13 @@ struct InputFeed {
     }
 };
 
+// The 64-bit engine's name (banner and id name) on the processor the tests run on.
+#if defined(__aarch64__)
+inline const char Name64[] = "Vesk 1.1 arm64";
+#else
+inline const char Name64[] = "Vesk 1.1 x64";
+#endif
+
 // The option lines of "uci", up to "uciok", in the full and in the basic build.
 inline const char FullOptions[] =
     "option name Hash type spin min 4 max 1024 default 64\n"
