@@ -148,7 +148,8 @@ VERSION    := 1.1
 WINDOWS_ZIP = $(WINBUILD)/vesk-$(VERSION)-windows.zip
 
 # build-windows/vesk.exe (64-bit), vesk-32.exe and vesk-32-basic.exe (32-bit); the 64-bit
-# tree also holds the relay that the Wine tests put between a Linux pipe and an engine.
+# tree also holds the relay that the Wine tests put between a Linux pipe and an engine, and
+# the driver that types into a Wine console.
 windows:
 	@./scripts/install-deps windows
 	cmake -S . -B $(WINBUILD)/x86_64 -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON \

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # The Windows builds under Wine: each program's bench signature, its exact uci answer (with
 # CR LF line ends) and its fixed-depth result against the Linux build; a pipe session
-# through a relay that gives the engine a real Windows pipe, as a GUI does; then games
-# through a real GUI and adapter (xboard and polyglot) against a weakened stockfish, at a
-# fixed time per move and at a clock, which must end by the rules with no time loss.
+# through a relay that gives the engine a real Windows pipe, as a GUI does, and one through
+# a Linux pipe, as a Linux GUI or match runner gives it, with the clock and stop timed; a
+# session typed into a Wine console, with the focus and menu events a desktop adds; then
+# games through a real GUI and adapter (xboard and polyglot) against a weakened stockfish, at
+# a fixed time per move and at a clock, which must end by the rules with no time loss.
 #   bash tests/cross/windows.sh <windows-build-dir> [<linux-bin-dir>]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 win=$(cd "${1:?usage: windows.sh <windows-build-dir> [<linux-bin-dir>]}" && pwd)
 linux=${2:-}
 relay=$win/x86_64/bin/vesk-relay.exe
+console=$win/x86_64/bin/vesk-console.exe
 for f in vesk.exe vesk-32.exe vesk-32-basic.exe; do
   [ -f "$win/$f" ] || { echo "FAIL: no $win/$f (make windows builds it)"; exit 1; }
 done
 [ -f "$relay" ] || { echo "FAIL: no relay at $relay"; exit 1; }
+[ -f "$console" ] || { echo "FAIL: no console driver at $console"; exit 1; }
 command -v wine >/dev/null || { echo "SKIP: Wine is not installed"; exit 0; }
 # shellcheck source=common.sh
 . "$here/common.sh"
@@ -54,6 +58,76 @@ done
 for f in vesk.exe vesk-32.exe; do
   check_pipe_session "$f" wine "$relay" "$(winepath -w "$win/$f")"
 done
+
+# Milliseconds until the file holds the given number of lines that match, or "none".
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+wait_lines() { # file, pattern, count, seconds
+  local start
+  start=$(now_ms)
+  while [ "$(tr -d '\r' <"$1" | grep -c "$2")" -lt "$3" ]; do
+    [ $(($(now_ms) - start)) -ge $(($4 * 1000)) ] && { echo none; return; }
+    sleep 0.01
+  done
+  echo $(($(now_ms) - start))
+}
+within() { [ "$1" != none ] && [ "$1" -ge "$2" ] && [ "$1" -le "$3" ]; }   # ms, low, high
+
+# A Linux pipe, as a Linux GUI or match runner gives the program to Wine: Wine calls it a
+# pipe but cannot count its bytes. The clock and stop must still work: go movetime 1000
+# answers after about a second, stop at once; then the session checks of the relay.
+check_linux_pipe() { # program
+  local f=$1 t
+  start_session wine "$win/$f"
+  printf 'uci\nisready\n' >&3
+  wait_lines "$work/session.out" '^readyok' 1 30 >/dev/null
+  printf 'position startpos\ngo movetime 1000\n' >&3
+  t=$(wait_lines "$work/session.out" '^bestmove' 1 10)
+  within "$t" 900 1500 && pass "$f on a Linux pipe: go movetime 1000 answered after $t ms" ||
+    fail "$f on a Linux pipe: go movetime 1000 answered after $t ms"
+  printf 'go infinite\n' >&3
+  sleep 1
+  printf 'stop\n' >&3
+  t=$(wait_lines "$work/session.out" '^bestmove' 2 10)
+  within "$t" 0 500 && pass "$f on a Linux pipe: stop answered after $t ms" ||
+    fail "$f on a Linux pipe: stop answered after $t ms"
+  printf 'quit\n' >&3
+  end_session
+  check_pipe_session "$f on a Linux pipe" wine "$win/$f"
+}
+for f in vesk.exe vesk-32.exe vesk-32-basic.exe; do check_linux_pipe "$f"; done
+
+# Typed into a Wine console (one on a terminal, which `script` gives): the driver types the
+# lines as key events and adds the focus and menu events of a desktop. Those are no input:
+# go movetime 1000 answers after about a second whatever comes with it, and a stop typed
+# after 300 focus events is seen at once.
+check_console() { # program
+  local f=$1 report=$work/console-$1.txt step t
+  rm -f "$report"
+  DISPLAY='' timeout 120 script -qec "wine '$console' '$(winepath -w "$report")' '$(winepath -w "$win/$f")'" \
+    /dev/null </dev/null >/dev/null 2>&1
+  if ! grep -q '^quit ' "$report" 2>/dev/null; then
+    fail "$f at a console: the driver ended early: $(cat "$report" 2>/dev/null)"
+    return
+  fi
+  value() { tr -d '\r' <"$report" | awk -v step="$1" '$1 == step { print $2 }'; }
+  t=$(value ready)
+  within "$t" 0 5000 && pass "$f at a console: uci and isready answered" || fail "$f at a console: isready answered after $t ms"
+  for step in movetime-plain movetime-focus movetime-menu; do
+    t=$(value $step)
+    within "$t" 900 1500 && pass "$f at a console ($step): go movetime 1000 answered after $t ms" ||
+      fail "$f at a console ($step): go movetime 1000 answered after $t ms"
+  done
+  t=$(value stop-after-events)
+  within "$t" 0 500 && pass "$f at a console: stop after 300 focus events answered after $t ms" ||
+    fail "$f at a console: stop after 300 focus events answered after $t ms"
+  t=$(value quit)
+  within "$t" 0 5000 && pass "$f at a console: quit ends it" || fail "$f at a console: quit took $t ms"
+}
+if command -v script >/dev/null; then
+  for f in vesk.exe vesk-32.exe; do check_console "$f"; done
+else
+  echo "SKIP: the console session needs script (util-linux)"
+fi
 
 # The engine as the GUI starts it: Wine, the relay sending CR LF lines, the program.
 games() { # label, program, run-match arguments...
