@@ -3,9 +3,10 @@
 # CR LF line ends) and its fixed-depth result against the Linux build; a pipe session
 # through a relay that gives the engine a real Windows pipe, as a GUI does, and one through
 # a Linux pipe, as a Linux GUI or match runner gives it, with the clock and stop timed; a
-# session typed into a Wine console, with the focus and menu events a desktop adds; then
-# games through a real GUI and adapter (xboard and polyglot) against a weakened stockfish, at
-# a fixed time per move and at a clock, which must end by the rules with no time loss.
+# session typed into a Wine console, with the focus and menu events a desktop adds; the
+# table sizes of the 32-bit programs; then games through a real GUI and adapter (xboard and
+# polyglot) against a weakened stockfish, at a fixed time per move and at a clock, which
+# must end by the rules with no time loss.
 #   bash tests/cross/windows.sh <windows-build-dir> [<linux-bin-dir>]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -128,6 +129,45 @@ if command -v script >/dev/null; then
 else
   echo "SKIP: the console session needs script (util-linux)"
 fi
+
+# The 32-bit programs resize the table without keeping the old one beside the new one: each
+# size asked for is had, or an info string names the size that could be (a 32-bit address
+# space may have no room for 1 GB), and the memory in use follows. Clear Hash fills the
+# table, so the resident size shows it.
+check_table_sizes() { # program
+  local f=$1 pid base mb rss want got strings=0 said
+  rm -f "$work/sizes.in"
+  mkfifo "$work/sizes.in"
+  wine "$win/$f" <"$work/sizes.in" >"$work/sizes.out" 2>/dev/null &
+  pid=$!
+  exec 4>"$work/sizes.in"
+  resize() { # megabytes of the table asked for: waits for the answer, sets rss (MB resident)
+    printf 'setoption name Hash value %s\nsetoption name Clear Hash\nisready\n' "$1" >&4
+    readies=$((readies + 1))
+    wait_lines "$work/sizes.out" '^readyok' $readies 60 >/dev/null
+    rss=$(awk '/^VmRSS:/ { print int($2 / 1024) }' "/proc/$pid/status")
+  }
+  readies=0
+  resize 4
+  base=$((rss - 4))
+  for mb in 512 1024 512; do
+    resize $mb
+    said=$(tr -d '\r' <"$work/sizes.out" | grep '^info string' | sed -n "$((strings + 1)),\$p")
+    strings=$(tr -d '\r' <"$work/sizes.out" | grep -c '^info string')
+    want=$mb
+    [ -n "$said" ] && want=$(sed -n "s/^info string Hash $mb: only \([0-9]*\) MB could be had$/\1/p" <<<"$said")
+    got=$((rss - base))
+    if [ -n "$want" ] && [ "$got" -ge $((want - 16)) ] && [ "$got" -le $((want + 16)) ]; then
+      pass "$f: Hash $mb gives a table of $want MB${said:+ (said: $said)}, about $got MB in use"
+    else
+      fail "$f: Hash $mb gives about $got MB in use; the engine said '${said:-nothing}'"
+    fi
+  done
+  printf 'quit\n' >&4
+  exec 4>&-
+  wait "$pid"
+}
+for f in vesk-32.exe vesk-32-basic.exe; do check_table_sizes "$f"; done
 
 # The engine as the GUI starts it: Wine, the relay sending CR LF lines, the program.
 games() { # label, program, run-match arguments...
