@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Windows builds under Wine: each program's bench signature, its exact uci answer (with
-# CR LF line ends) and its fixed-depth result against the Linux build; a pipe session
-# through a relay that gives the engine a real Windows pipe, as a GUI does, and one through
-# a Linux pipe, as a Linux GUI or match runner gives it, with the clock and stop timed; a
-# session typed into a Wine console, with the focus and menu events a desktop adds; the
-# table sizes of the 32-bit programs; then games through a real GUI and adapter (xboard and
-# polyglot) against a weakened stockfish, at a fixed time per move and at a clock, which
-# must end by the rules with no time loss.
+# CR LF line ends) and its fixed-depth result against the Linux build; what ships (stripped
+# programs, the archive's layout against the unpacking steps of the README and of the
+# archive's own README.txt); a pipe session through a relay that gives the engine a real
+# Windows pipe, as a GUI does, and one through a Linux pipe, as a Linux GUI or match runner
+# gives it, with the clock and stop timed; a session typed into a Wine console, with the
+# focus and menu events a desktop adds; the table sizes of the 32-bit programs; then games
+# through a real GUI and adapter (xboard and polyglot) against a weakened stockfish, at a
+# fixed time per move and at a clock, which must end by the rules with no time loss.
 #   bash tests/cross/windows.sh <windows-build-dir> [<linux-bin-dir>]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,6 +15,7 @@ win=$(cd "${1:?usage: windows.sh <windows-build-dir> [<linux-bin-dir>]}" && pwd)
 linux=${2:-}
 relay=$win/x86_64/bin/vesk-relay.exe
 console=$win/x86_64/bin/vesk-console.exe
+root=$(cd "$here/../.." && pwd)
 for f in vesk.exe vesk-32.exe vesk-32-basic.exe; do
   [ -f "$win/$f" ] || { echo "FAIL: no $win/$f (make windows builds it)"; exit 1; }
 done
@@ -40,15 +42,62 @@ for f in vesk.exe vesk-32.exe vesk-32-basic.exe; do
     fail "$f imports $imports"
 done
 
+# What ships is stripped: no symbol table, no debugging sections.
+for f in vesk.exe vesk-32.exe vesk-32-basic.exe; do
+  if x86_64-w64-mingw32-nm "$win/$f" 2>&1 | grep -q 'no symbols' &&
+     ! x86_64-w64-mingw32-objdump -h "$win/$f" | grep -q '\.debug'; then
+    pass "$f is stripped ($(stat -c %s "$win/$f") bytes)"
+  else
+    fail "$f keeps its symbols ($(stat -c %s "$win/$f") bytes)"
+  fi
+done
+
+# The steps a text gives, read back: the folder it says to unpack the archive into and the
+# full path of vesk.exe it says to pick must be where unpacking puts the program.
+unpack_steps() { # text: prints the folder to unpack into and the path of vesk.exe
+  local text
+  text=$(tr -d '\r`' <<<"$1" | tr -s '\n ' '  ')
+  grep -o 'Unpack vesk-1\.1-windows\.zip into C:\\[^ ]*' <<<"$text" | head -n 1 | sed 's/.* into //; s/[.,:;]$//'
+  grep -o 'C:\\[^ ]*\\vesk\.exe' <<<"$text" | head -n 1
+}
+
 zip=$win/vesk-1.1-windows.zip
 if [ -f "$zip" ]; then
   listed=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
   want="vesk-1.1/ vesk-1.1/CHANGELOG.txt vesk-1.1/LICENSE.txt vesk-1.1/README.txt vesk-1.1/vesk-32-basic.exe vesk-1.1/vesk-32.exe vesk-1.1/vesk.exe "
-  [ "$listed" = "$want" ] && unzip -p "$zip" vesk-1.1/vesk.exe | cmp -s - "$win/vesk.exe" &&
-    pass "the release archive holds the three programs and the three texts" ||
+  same=1
+  for f in vesk.exe vesk-32.exe vesk-32-basic.exe; do unzip -p "$zip" "vesk-1.1/$f" | cmp -s - "$win/$f" || same=0; done
+  [ "$listed" = "$want" ] && [ $same = 1 ] &&
+    pass "the release archive holds the three programs as tested and the three texts" ||
     fail "the release archive holds: $listed"
-fi
+  readme=$(unzip -p "$zip" vesk-1.1/README.txt)
+  [ "$readme" = "$(sed 's/$/\r/' "$root/packaging/windows/README.txt")" ] &&
+    pass "the archive's README.txt is the Windows users' text, with CR LF line ends" ||
+    fail "the archive's README.txt is not packaging/windows/README.txt with CR LF line ends"
+  named=1
+  for f in vesk.exe vesk-32.exe vesk-32-basic.exe; do grep -q "^ *$f " <<<"$readme" || named=0; done
+  [ $named = 1 ] && pass "README.txt says what each program is" || fail "README.txt leaves a program out"
 
+  top=$(unzip -Z1 "$zip" | head -n 1)
+  top=${top%%/*}
+  steps=()
+  for text in README.md README.txt; do
+    if [ $text = README.md ]; then mapfile -t steps < <(unpack_steps "$(cat "$root/README.md")")
+    else mapfile -t steps < <(unpack_steps "$readme"); fi
+    into=${steps[0]:-} program=${steps[1]:-}
+    if [ -n "$into" ] && [ "$program" = "$into\\$top\\vesk.exe" ]; then
+      pass "$text: unpacked into $into, the archive puts vesk.exe at $program, as the steps say"
+    else
+      fail "$text: the steps unpack into '$into' and pick '$program'; the archive puts it at $into\\$top\\vesk.exe"
+    fi
+  done
+  # The steps followed: unpack where they say, start the program where they say.
+  if [ -n "$into" ]; then
+    folder=$(winepath -u "$into" 2>/dev/null)
+    mkdir -p "$folder" && unzip -q -o "$zip" -d "$folder"
+    check_bench "the unpacked $program" wine "$program"
+  fi
+fi
 declare -A build=([vesk.exe]=full64 [vesk-32.exe]=full32 [vesk-32-basic.exe]=basic)
 declare -A twin=([vesk.exe]=vesk [vesk-32.exe]=vesk-32 [vesk-32-basic.exe]=vesk-32-basic)
 for f in vesk.exe vesk-32.exe vesk-32-basic.exe; do
