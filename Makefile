@@ -145,8 +145,10 @@ ARMBUILD   ?= build-arm64
 VERSION    := 1.1
 WINDOWS_ZIP = $(WINBUILD)/vesk-$(VERSION)-windows.zip
 
-# build-windows/vesk.exe (64-bit), vesk-32.exe and vesk-32-basic.exe (32-bit); the 64-bit
-# tree also holds the relay that the Wine tests put between a Linux pipe and an engine.
+# build-windows/vesk.exe (64-bit), vesk-32.exe and vesk-32-basic.exe (32-bit), stripped of
+# their symbols as they ship (the build trees keep them for debugging); the 64-bit tree also
+# holds the relay that the Wine tests put between a Linux pipe and an engine, and the driver
+# that types into a Wine console.
 windows:
 	@./scripts/install-deps windows
 	cmake -S . -B $(WINBUILD)/x86_64 -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON \
@@ -155,15 +157,18 @@ windows:
 	    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-w64-mingw32.cmake >/dev/null
 	cmake --build $(WINBUILD)/x86_64 -j $(JOBS)
 	cmake --build $(WINBUILD)/i686 -j $(JOBS)
-	cp $(WINBUILD)/x86_64/bin/vesk.exe $(WINBUILD)/i686/bin/vesk-32.exe $(WINBUILD)/i686/bin/vesk-32-basic.exe $(WINBUILD)/
+	x86_64-w64-mingw32-strip -o $(WINBUILD)/vesk.exe $(WINBUILD)/x86_64/bin/vesk.exe
+	for f in vesk-32 vesk-32-basic; do i686-w64-mingw32-strip -o $(WINBUILD)/$$f.exe $(WINBUILD)/i686/bin/$$f.exe; done
 
-# The release archive: the three programs with the README, the licence and the changelog,
-# with Windows line ends on the text files.
+# The release archive: the folder vesk-$(VERSION) with the three programs, the Windows
+# users' own README.txt (packaging/windows/README.txt), the licence and the changelog, the
+# texts with Windows line ends.
 windows-zip: windows
 	rm -rf $(WINBUILD)/zip $(WINDOWS_ZIP)
 	mkdir -p $(WINBUILD)/zip/vesk-$(VERSION)
 	cp $(WINBUILD)/vesk.exe $(WINBUILD)/vesk-32.exe $(WINBUILD)/vesk-32-basic.exe $(WINBUILD)/zip/vesk-$(VERSION)/
-	for f in README.md LICENSE CHANGELOG.md; do sed "s/$$/\r/" $$f > $(WINBUILD)/zip/vesk-$(VERSION)/$${f%.md}.txt; done
+	for f in packaging/windows/README.txt LICENSE CHANGELOG.md; do \
+	    name=$${f##*/}; sed "s/$$/\r/" $$f > $(WINBUILD)/zip/vesk-$(VERSION)/$${name%.*}.txt; done
 	cd $(WINBUILD)/zip && zip -q -r -X ../vesk-$(VERSION)-windows.zip vesk-$(VERSION)
 	@ls $(WINDOWS_ZIP)
 
