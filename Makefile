@@ -27,6 +27,7 @@ EXE ?=
 
 .PHONY: all run test deps deps-build configure debug pgo sanitize fuzz bench speedtest install uninstall deb test-dist format clean help
 .PHONY: windows windows-zip arm64 test-windows test-arm64
+.PHONY: wasm npm-package
 
 all: configure
 ifeq ($(EXE),)
@@ -198,6 +199,23 @@ else
 	@echo "SKIP: the ARM tests need $(call missing_tools,$(ARM64_TOOLS)) (make deps installs them)"
 endif
 
+# ---------------------------------------------------------------------------------------
+# The WebAssembly build with emscripten: vesk.js and vesk.wasm in $(WASMBUILD)/, the npm
+# package made of them and js/, and the page in web/ that plays and analyses with them.
+# Debian keeps emscripten's own JavaScript dependencies where its Node.js does not look.
+WASMBUILD ?= build-wasm
+WEB_PORT  ?= 8024
+EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
+
+wasm:
+	@./scripts/install-deps wasm
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WASMBUILD) -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON >/dev/null
+	$(EMSCRIPTEN_ENV) cmake --build $(WASMBUILD) -j $(JOBS)
+
+# $(WASMBUILD)/vesk-<version>.tgz, laid out in $(WASMBUILD)/package.
+npm-package: wasm
+	bash js/pack.sh $(WASMBUILD)
+
 # Lays out every C++ file of the tree (build folders aside) by .clang-format, in place.
 format:
 	@./scripts/install-deps format
@@ -233,6 +251,8 @@ help:
 	@echo "make arm64          cross-compile the 64-bit engine for ARM Linux into $(ARMBUILD)/"
 	@echo "make test-windows   test the Windows builds under Wine (part of make test)"
 	@echo "make test-arm64     test the ARM build under qemu (part of make test)"
+	@echo "make wasm          build the engine to WebAssembly: $(WASMBUILD)/vesk.js and vesk.wasm"
+	@echo "make npm-package   the npm package $(WASMBUILD)/vesk-<version>.tgz"
 	@echo "make format         lay out the C++ sources by .clang-format (installs clang-format)"
 	@echo "make clean          remove every build folder"
 	@echo "make help           this list"
