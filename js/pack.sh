@@ -15,8 +15,8 @@ cp "$js/package.json" "$js/README.md" "$js/index.d.ts" "$js/src/ring.js" "$js/sr
 cp "$js/../LICENSE" "$build/vesk.js" "$build/vesk.wasm" "$package/"
 cp "$js/bin/vesk.js" "$package/bin/"
 # A browser may load the module without a bundler, so it carries the two plain scripts it
-# needs within itself.
-cat "$js/src/ring.js" "$js/src/engine.js" "$js/src/browser.js" > "$package/browser.mjs"
+# needs within itself, less their lines for require.
+cat "$js/src/ring.js" "$js/src/engine.js" "$js/src/browser.js" | sed '/^if (typeof module === /d' > "$package/browser.mjs"
 rm -f "$build"/vesk-*.tgz
 (cd "$build" && npm pack --silent ./package >/dev/null)
 ls "$build"/vesk-*.tgz

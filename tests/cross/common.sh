@@ -9,9 +9,10 @@ pass() { echo "PASS: $*"; passed=$((passed + 1)); }
 eol=$'\n'
 
 # The answer to "uci" of each build, line by line.
-uci_answer() { # full64 | full32 | basic
+uci_answer() { # full64 | full32 | basic | wasm
   local name="Vesk 1.1 x64"
   [ "$1" = full64 ] || name="Vesk 1.1"
+  [ "$1" = wasm ] && name="Vesk 1.1 WebAssembly"
   printf '%s\n' "id name $name" "id author Dravelmonton" \
     "option name Hash type spin min 4 max 1024 default 64" \
     "option name Ponder type check default false" \
