@@ -232,6 +232,7 @@ WASM_TOOLS := emcc node npm
 test-wasm:
 ifeq ($(call missing_tools,$(WASM_TOOLS)),)
 	$(MAKE) web
+	$(EMSCRIPTEN_ENV) cmake --build $(WASMBUILD) -j $(JOBS) --target vesk-capped
 	bash tests/cross/wasm.sh $(WASMBUILD) $(BUILD)/bin
 	VESK_WASM_BUILD=$(abspath $(WASMBUILD)) node --test js/test/*.test.mjs web/test/*.test.mjs
 else

@@ -5,23 +5,35 @@ set(VESK_WASM_JS ${CMAKE_SOURCE_DIR}/js/src/ring.js ${CMAKE_SOURCE_DIR}/js/src/h
 set(VESK_WASM_IMPORTS ${CMAKE_SOURCE_DIR}/js/src/imports.js)
 
 vesk_core(vesk_corewasm "" "")
-vesk_engine(vesk vesk_corewasm)
-set_target_properties(vesk PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-                      LINK_DEPENDS "${VESK_WASM_JS};${VESK_WASM_IMPORTS}")
-# A hash table of 1024 MB, allocated while the old one still exists, needs up to twice that;
-# the cap leaves room for every Hash value, and a host that refuses the memory is reported
-# by host.js. The two input calls may suspend the engine (Asyncify); the search's
-# setjmp return then has to be emscripten's own, in JavaScript.
-target_link_options(vesk PRIVATE
-  -sENVIRONMENT=node,worker
-  -sFILESYSTEM=0
-  -sINITIAL_MEMORY=48MB
-  -sALLOW_MEMORY_GROWTH=1
-  -sMAXIMUM_MEMORY=4GB
-  -sSUPPORT_LONGJMP=emscripten
-  -sASYNCIFY=1
-  -sASYNCIFY_IMPORTS=veskHostInputPending,veskHostReadInput
-  -sASYNCIFY_STACK_SIZE=65536
-  --js-library ${VESK_WASM_IMPORTS}
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/js/src/ring.js"
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/js/src/host.js")
+
+# One engine script in the folder, its memory allowed to grow to the cap. The two input
+# calls may suspend the engine (Asyncify); the search's setjmp return then has to be
+# emscripten's own, in JavaScript.
+function(vesk_wasm_engine target folder memory_cap)
+  add_executable(${target} uci/main.cpp)
+  target_compile_options(${target} PRIVATE ${VESK_CORE_FLAGS})
+  target_link_libraries(${target} PRIVATE vesk_corewasm)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME vesk RUNTIME_OUTPUT_DIRECTORY ${folder}
+                        LINK_DEPENDS "${VESK_WASM_JS};${VESK_WASM_IMPORTS}")
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=node,worker
+    -sFILESYSTEM=0
+    -sINITIAL_MEMORY=48MB
+    -sALLOW_MEMORY_GROWTH=1
+    -sMAXIMUM_MEMORY=${memory_cap}
+    -sSUPPORT_LONGJMP=emscripten
+    -sASYNCIFY=1
+    -sASYNCIFY_IMPORTS=veskHostInputPending,veskHostReadInput
+    -sASYNCIFY_STACK_SIZE=65536
+    --js-library ${VESK_WASM_IMPORTS}
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/js/src/ring.js"
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/js/src/host.js")
+endfunction()
+
+# A hash table of 1024 MB, allocated while the old one still exists, needs up to twice that:
+# the cap leaves room for every Hash value.
+vesk_wasm_engine(vesk ${CMAKE_BINARY_DIR} 4GB)
+# The same engine with room for a small table only, so that the tests can see a refused
+# memory reported (make test-wasm builds it).
+vesk_wasm_engine(vesk-capped ${CMAKE_BINARY_DIR}/capped 160MB)
+set_target_properties(vesk-capped PROPERTIES EXCLUDE_FROM_ALL ON)

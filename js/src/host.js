@@ -95,8 +95,11 @@ var veskHost = (function () {
     // reads the file; a browser streams it. The heap's growth reports a refusal, which would
     // otherwise only keep the hash table at its old size without a word.
     function instantiate(imports, receiveInstance) {
-        for (var name in imports.env) {
-            if (imports.env[name] === _emscripten_resize_heap) imports.env[name] = reportRefusal(imports.env[name]);
+        // An optimised build gives the import modules and names short names of its own.
+        for (var module in imports) {
+            for (var name in imports[module]) {
+                if (imports[module][name] === _emscripten_resize_heap) imports[module][name] = reportRefusal(_emscripten_resize_heap);
+            }
         }
         var loading;
         if (isNode) {
@@ -113,10 +116,17 @@ var veskHost = (function () {
         return {};
     }
 
+    // The allocator asks twice, a page apart, before it gives up: one line a second says it.
     function reportRefusal(grow) {
+        var refused = 0, reported = -Infinity;
         return function (requestedSize) {
             var grown = grow(requestedSize);
-            if (!grown) output('info string out of memory: the host would not give ' + Math.ceil((requestedSize >>> 0) / 1048576) + ' MB, the hash table keeps its size');
+            var megabytes = Math.ceil((requestedSize >>> 0) / 1048576);
+            if (!grown && (megabytes !== refused || performance.now() - reported > 1000)) {
+                output('info string out of memory: the host would not give the engine ' + megabytes + ' MB, the hash table keeps its size');
+                refused = megabytes;
+                reported = performance.now();
+            }
             return grown;
         };
     }
