@@ -47,7 +47,10 @@ $('stop').addEventListener('click', () => {
 $('set-position').addEventListener('click', () => {
     const error = setPosition($('position-text').value.trim());
     $('result').textContent = error ?? '';
-    if (!error) afterStopping(positionChanged);
+    if (!error) afterStopping(() => {
+        clearAnalysis('–');
+        positionChanged();
+    });
 });
 $('engine-side').addEventListener('change', () => afterStopping(positionChanged));
 $('limit-kind').addEventListener('change', () => {
@@ -89,7 +92,7 @@ function newGame() {
     game.startFen = StartFen;
     game.uciMoves = [];
     engine.send('ucinewgame');
-    $('result').textContent = '';
+    clearAnalysis('–');
     positionChanged();
 }
 
@@ -159,11 +162,16 @@ function startSearch(kind) {
     engine.send(game.uciMoves.length ? `${position} moves ${game.uciMoves.join(' ')}` : position);
     engine.send(go);
     search = { kind, ply: game.uciMoves.length, whiteToMove: game.chess.turn() === 'w' };
+    clearAnalysis('…');
+    updateControls();
+}
+
+function clearAnalysis(score) {
     $('lines').replaceChildren();
     $('pv').textContent = '';
-    $('score').textContent = '…';
+    $('score').textContent = score;
     $('search-stats').textContent = '';
-    updateControls();
+    board.setAutoShapes([]);
 }
 
 function searchAnswered(move) {
