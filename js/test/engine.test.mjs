@@ -1,6 +1,6 @@
 // The engine object in Node, over both input ways: the same search whichever way the lines
 // travel, "isready" and "stop" answered promptly in the middle of a search, and the two ends
-// of a session ("quit", and the end of input during a search) with their status.
+// of a session during a search ("quit", and the end of input) with their status.
 //   VESK_WASM_BUILD=<wasm-build> node --test js/test/engine.test.mjs
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -69,15 +69,19 @@ for (const input of ['ring', 'messages']) {
             assert.equal(await engine.exited, 0);
         });
 
-        test('the end of input during a search: its best move, then status 0', async () => {
-            const { engine, lines, next } = session(input);
-            await engine.ready;
-            engine.send('go infinite');
-            await next(/^info depth 8/);
-            engine.close();
-            assert.equal(await engine.exited, 0);
-            assert.equal(lines.filter((line) => line.startsWith('bestmove ')).length, 1);
-        });
+        // The end of input is a stop that also ends the engine; quit ends it at once.
+        for (const [end, bestMoves, says] of [['close', 1, 'its best move'], ['quit', 0, 'no best move']]) {
+            test(`${end} during a search: ${says}, then status 0`, async () => {
+                const { engine, lines, next } = session(input);
+                await engine.ready;
+                engine.send('go infinite');
+                await next(/^info depth 8/);
+                if (end === 'close') engine.close();
+                else engine.send('quit');
+                assert.equal(await engine.exited, 0);
+                assert.equal(lines.filter((line) => line.startsWith('bestmove ')).length, bestMoves);
+            });
+        }
     });
 }
 
