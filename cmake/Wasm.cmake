@@ -8,7 +8,8 @@ vesk_core(vesk_corewasm "" "")
 
 # One engine script in the folder, its memory allowed to grow to the cap. The two input
 # calls may suspend the engine (Asyncify); the search's setjmp return then has to be
-# emscripten's own, in JavaScript.
+# emscripten's own, in JavaScript, and the saved frames of a search 128 plies deep (a few
+# hundred bytes each) must fit the unwinding stack with room to spare.
 function(vesk_wasm_engine target folder memory_cap)
   add_executable(${target} uci/main.cpp)
   target_compile_options(${target} PRIVATE ${VESK_CORE_FLAGS})
@@ -24,7 +25,7 @@ function(vesk_wasm_engine target folder memory_cap)
     -sSUPPORT_LONGJMP=emscripten
     -sASYNCIFY=1
     -sASYNCIFY_IMPORTS=veskHostInputPending,veskHostReadInput
-    -sASYNCIFY_STACK_SIZE=65536
+    -sASYNCIFY_STACK_SIZE=524288
     --js-library ${VESK_WASM_IMPORTS}
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/js/src/ring.js"
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/js/src/host.js")
