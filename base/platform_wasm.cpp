@@ -10,11 +10,12 @@
 #include "base/rawinput.h"
 
 extern "C" {
-double veskHostMilliseconds();                      // monotonic, with a fraction
-int    veskHostInputPending();                      // 1 when a read would not wait: bytes
-                                                    // waiting, the input ended, or an error
-int    veskHostReadInput(char* buffer, int size);   // bytes read, waiting for at least one;
-                                                    // 0 at the end of input
+// Monotonic milliseconds, with a fraction.
+double veskHostMilliseconds();
+// 1 when a read would not wait: bytes are waiting, the input has ended, or it failed.
+int veskHostInputPending();
+// The bytes read into the buffer, waiting for at least one; 0 at the end of input.
+int veskHostReadInput(char* buffer, int size);
 }
 
 uint32_t tickCount() { return uint32_t(uint64_t(veskHostMilliseconds())); }
