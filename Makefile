@@ -27,6 +27,7 @@ EXE ?=
 
 .PHONY: all run test deps deps-build configure debug pgo sanitize fuzz bench speedtest install uninstall deb test-dist format clean help
 .PHONY: windows windows-zip arm64 test-windows test-arm64
+.PHONY: wasm npm-package web serve test-wasm
 
 all: configure
 ifeq ($(EXE),)
@@ -51,7 +52,7 @@ run: configure
 
 # What building needs, then what the tests add.
 deps:
-	./scripts/install-deps build test windows arm64
+	./scripts/install-deps build test windows arm64 wasm
 
 deps-build:
 	@./scripts/install-deps build
@@ -64,6 +65,7 @@ test: deps
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-dist
 	$(MAKE) test-windows test-arm64
+	$(MAKE) test-wasm
 	$(MAKE) sanitize
 
 # make EXE=, make install and uninstall into a temporary root, and make deb, each checked
@@ -201,6 +203,50 @@ else
 	@echo "SKIP: the ARM tests need $(call missing_tools,$(ARM64_TOOLS)) (make deps installs them)"
 endif
 
+# ---------------------------------------------------------------------------------------
+# The WebAssembly build with emscripten: vesk.js and vesk.wasm in $(WASMBUILD)/, the npm
+# package made of them and js/, and the page in web/ that plays and analyses with them.
+# Debian keeps emscripten's own JavaScript dependencies where its Node.js does not look.
+WASMBUILD ?= build-wasm
+WEB_PORT  ?= 8024
+EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
+
+wasm:
+	@./scripts/install-deps wasm
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WASMBUILD) -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON >/dev/null
+	$(EMSCRIPTEN_ENV) cmake --build $(WASMBUILD) -j $(JOBS)
+
+# $(WASMBUILD)/vesk-<version>.tgz, laid out in $(WASMBUILD)/package.
+npm-package: wasm
+	bash js/pack.sh $(WASMBUILD)
+
+# The page's libraries come from the npm registry, as web/package-lock.json pins them.
+web/node_modules/.package-lock.json: web/package.json web/package-lock.json
+	cd web && npm ci --no-audit --no-fund --loglevel=error
+
+# $(WASMBUILD)/web: static files that any web server can host.
+web: npm-package web/node_modules/.package-lock.json
+	node web/build.mjs $(WASMBUILD)
+
+# The WebAssembly engine under Node as a GUI starts it, the npm package installed from its
+# archive, the ring and the engine object in Node over both input ways, and the page and the
+# browser module in headless Chromium, isolated and not (part of make test).
+WASM_TOOLS := emcc node npm
+test-wasm:
+ifeq ($(call missing_tools,$(WASM_TOOLS)),)
+	$(MAKE) web
+	$(EMSCRIPTEN_ENV) cmake --build $(WASMBUILD) -j $(JOBS) --target vesk-capped
+	bash tests/cross/wasm.sh $(WASMBUILD) $(BUILD)/bin
+	VESK_WASM_BUILD=$(abspath $(WASMBUILD)) node --test js/test/*.test.mjs web/test/*.test.mjs
+else
+	@echo "SKIP: the WebAssembly tests need $(call missing_tools,$(WASM_TOOLS)) (make deps installs them)"
+endif
+
+# The page on http://127.0.0.1:$(WEB_PORT)/, cross-origin isolated (the two headers that
+# let the engine take its input by the shared ring).
+serve: web
+	node web/serve.mjs $(WASMBUILD)/web $(WEB_PORT)
+
 # Lays out every C++ file of the tree (build folders aside) by .clang-format, in place.
 format:
 	@./scripts/install-deps format
@@ -236,6 +282,11 @@ help:
 	@echo "make arm64          cross-compile the 64-bit engine for ARM Linux into $(ARMBUILD)/"
 	@echo "make test-windows   test the Windows builds under Wine (part of make test)"
 	@echo "make test-arm64     test the ARM build under qemu (part of make test)"
+	@echo "make wasm          build the engine to WebAssembly: $(WASMBUILD)/vesk.js and vesk.wasm"
+	@echo "make npm-package   the npm package $(WASMBUILD)/vesk-<version>.tgz"
+	@echo "make web           the page to play and analyse with the WebAssembly engine, in $(WASMBUILD)/web/"
+	@echo "make test-wasm     test the WebAssembly engine, its package and the page in Node and Chromium (part of make test)"
+	@echo "make serve         serve that page on http://127.0.0.1:$(WEB_PORT)/ (WEB_PORT=N for another port)"
 	@echo "make format         lay out the C++ sources by .clang-format (installs clang-format)"
 	@echo "make clean          remove every build folder"
 	@echo "make help           this list"
