@@ -92,15 +92,9 @@ var veskHost = (function () {
     }
 
     // Loads the module beside this script. Node's fetch cannot take a file path, so Node
-    // reads the file; a browser streams it. The heap's growth reports a refusal, which would
-    // otherwise only keep the hash table at its old size without a word.
+    // reads the file; a browser streams it. A refused growth of the heap needs no word from
+    // here: the engine takes the largest table it can have and says so itself.
     function instantiate(imports, receiveInstance) {
-        // An optimised build gives the import modules and names short names of its own.
-        for (var module in imports) {
-            for (var name in imports[module]) {
-                if (imports[module][name] === _emscripten_resize_heap) imports[module][name] = reportRefusal(_emscripten_resize_heap);
-            }
-        }
         var loading;
         if (isNode) {
             loading = WebAssembly.instantiate(require('fs').readFileSync(wasmBinaryFile), imports);
@@ -114,21 +108,6 @@ var veskHost = (function () {
         loading.then(function (result) { receiveInstance(result.instance, result.module); },
                      function (error) { abort('cannot load ' + wasmBinaryFile + ': ' + error); });
         return {};
-    }
-
-    // The allocator asks twice, a page apart, before it gives up: one line a second says it.
-    function reportRefusal(grow) {
-        var refused = 0, reported = -Infinity;
-        return function (requestedSize) {
-            var grown = grow(requestedSize);
-            var megabytes = Math.ceil((requestedSize >>> 0) / 1048576);
-            if (!grown && (megabytes !== refused || performance.now() - reported > 1000)) {
-                output('info string out of memory: the host would not give the engine ' + megabytes + ' MB, the hash table keeps its size');
-                refused = megabytes;
-                reported = performance.now();
-            }
-            return grown;
-        };
     }
 
     // Runs engine code that the host resumes from its event loop: the engine's end arrives

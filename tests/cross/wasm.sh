@@ -32,12 +32,13 @@ status=$?
 [ $status -eq 2 ] && grep -q "unexpected argument '--bogus'" "$work/err" && pass "a refused argument: status 2" ||
   fail "a refused argument gave status $status, '$(cat "$work/err")'"
 
-# A host that will not give the memory for a table is reported, not kept silent; the table
-# keeps its size and the engine goes on. The capped build has room for 64 MB, not for 128.
+# A host that will not give the memory for a table is reported, not kept silent: the engine
+# takes the largest table it can have, says so once, and goes on. The capped build has room
+# for 64 MB, not for 128.
 if [ -f "$build/capped/vesk.js" ]; then
   out=$(printf 'setoption name Hash value 128\nisready\nsetoption name Hash value 32\nisready\n' |
     node "$build/capped/vesk.js" 2>&1 | grep -E '^(info string|readyok)' | tr '\n' '|')
-  refusal='info string out of memory: the host would not give the engine [0-9]+ MB, the hash table keeps its size'
+  refusal='info string Hash 128: only 64 MB could be had'
   [[ $out =~ ^$refusal\|readyok\|readyok\|$ ]] && pass "a refused memory is reported once and the engine goes on" ||
     fail "with the memory refused the engine printed: $out"
 fi
