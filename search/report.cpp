@@ -12,7 +12,6 @@
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "search/hash.h"
-#include "search/root.h"
 #include "search/search.h"
 
 static void     pvText(const Move* line, char* text);
@@ -144,6 +143,13 @@ void printMultiPv(int depth, int searched) {
     fflush(stdout);
 }
 
+void printCurrentMove(Move move, int number) {
+    char text[8];
+    moveToText(move, text);
+    printf("info currmove %s currmovenumber %d\n", text, number);
+    fflush(stdout);
+}
+
 // UCI's null move: the answer when there is no move to play.
 void printNoMove() {
     printf("bestmove 0000\n");
@@ -200,7 +206,7 @@ static void pvText(const Move* line, char* text) {
 }
 
 static uint64_t nodesPerSecond() {
-    uint32_t elapsed = tickCount() - runState.startTime;
+    uint32_t elapsed = tickCount() - rootResult.startTime;
     return elapsed ? worker->nodes * 1000 / elapsed : 0;
 }
 

@@ -3,7 +3,6 @@
 // input poll ends the search.
 #include "search/root.h"
 #include <cassert>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include "base/build.h"
@@ -12,6 +11,7 @@
 #include "board/movegen.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
+#include "search/abort.h"
 #include "search/control.h"
 #include "search/hash.h"
 #include "search/pvsearch.h"
@@ -20,10 +20,14 @@
 #include "search/search.h"
 #include "search/zerowindow.h"
 
-static bool answerAtOnce();
-static bool mateFromRoot(int* value);
-static bool iterate();
-static void finishSearch(bool byItself);
+// How a search that was not abandoned came to its end.
+enum RootEnd { NoRootMove, AnsweredAtOnce, IterationsDone, MateLimitReached };
+
+static RootEnd searchFromRoot();
+static bool    answerAtOnce();
+static bool    mateFromRoot(int* value);
+static bool    iterate();
+static bool    finishSearch(bool byItself);
 static void announceMove(Move move, int number);
 static void sortRootList(ScoredMove* list);
 static bool isSearchMove(Move move);
@@ -35,29 +39,38 @@ static ScoredMove withScore(Move move, int score) {
     return ScoredMove((uint32_t(uint16_t(score)) << 16) | move);
 }
 
-void runSearch() {
+bool runSearch(const SearchRequest& request) {
+    limits                = request.limits;
+    signals               = StopSignals();
+    rootResult.lines      = request.lines;
+    rootResult.startTime  = tickCount();
     hashDate++;
     worker->nodes = 0;
-    schedulePoll();
+    startPolling();
     if (worker->current != worker->StateStack) worker->StateStack[0] = *worker->current;
     saveRoot();
-    worker->current       = worker->StateStack;
+    worker->current      = worker->StateStack;
     rootResult.easyMove  = 1;
-    rootResult.bestMove  = rootResult.fallbackMove;
+    rootResult.bestMove  = request.fallbackMove;
     rootResult.bestScore = 0;   // no score of an earlier search is reported for this one
 
-    // The input poll jumps back here when the search must end. Only globals are read
-    // after the jump; the iterations keep their locals in iterate(), which is abandoned.
-    // The point is armed before the root list is built, whose quiescence looks can be
-    // long in a position full of captures; an abort there plays the fallback move.
-    if (setjmp(runState.searchReturn)) {
-        runState.returnArmed = 0;
+    // The whole search runs under the return point, the building of the root list included,
+    // whose quiescence looks can be long in a position full of captures; an abort there plays
+    // the fallback move. After an abort the board stands deep in the tree.
+    RootEnd end    = NoRootMove;
+    auto    search = [&end] { end = searchFromRoot(); };
+    if (!runAbortable(search)) {
         restoreRoot();
-        finishSearch(false);
-        return;
+        return finishSearch(false);
     }
-    runState.returnArmed = 1;
+    if (end == AnsweredAtOnce) return false;
+    // Nothing here for the search (no legal move, or a restriction to moves it does not
+    // generate): the fallback move, or UCI's null move, is the answer, at once.
+    if (end == NoRootMove) rootResult.bestMove = request.fallbackMove;
+    return finishSearch(end == IterationsDone);
+}
 
+static RootEnd searchFromRoot() {
     evaluate();
     buildRootList();
     if (rootResult.lines > 1) {
@@ -65,39 +78,22 @@ void runSearch() {
         for (int i = 0; worker->StateStack[0].moves[i]; i++) rootResult.multiPvList[i] = Move(worker->StateStack[0].moves[i]);
     }
     Move first = Move(worker->StateStack[0].moves[0]);
-    if (!first) {
-        // Nothing here for the search (no legal move, or a restriction to moves it does not
-        // generate): the fallback move, or UCI's null move, is the answer, at once.
-        runState.returnArmed = 0;
-        rootResult.bestMove  = rootResult.fallbackMove;
-        finishSearch(false);
-        return;
-    }
+    if (!first) return NoRootMove;
     rootResult.bestMove = first;
-    if (!limits.untimed && answerAtOnce()) {
-        runState.returnArmed = 0;
-        runState.searching   = 0;
-        return;
-    }
-
-    bool byItself = iterate();
-    runState.returnArmed = 0;
-    finishSearch(byItself);
+    if (!limits.untimed && answerAtOnce()) return AnsweredAtOnce;
+    return iterate() ? IterationsDone : MateLimitReached;
 }
 
 // A search that must wait for "stop" or "ponderhit" holds its result back, whatever ended
 // it short of a "stop": a limit, or the last iteration. So does a search without any limit
-// that runs out of iterations (byItself). Everything else prints the result at once.
-static void finishSearch(bool byItself) {
-    runState.searching = 0;
-    bool unlimited     = limits.untimed && limits.maxDepth >= DepthUnset && !limits.nodeLimit && !limits.moveTime;
-    if (!runState.stopCommanded && (limits.ponderPending || limits.infiniteSearch || (byItself && unlimited))) {
-        runState.resultHeld = 1;
-        return;
-    }
-    runState.resultHeld = 0;
+// that runs out of iterations (byItself). Everything else prints the result at once. True
+// when the result is held.
+static bool finishSearch(bool byItself) {
+    bool unlimited = limits.untimed && limits.maxDepth >= DepthUnset && !limits.nodeLimit && !limits.moveTime;
+    if (!signals.stopCommanded && (limits.ponderPending || limits.infiniteSearch || (byItself && unlimited))) return true;
     if (rootResult.bestMove) printBestMove();
     else printNoMove();
+    return false;
 }
 
 // The two quick answers of a timed search: a forced move after a one-ply search, and a
@@ -195,7 +191,7 @@ static bool iterate() {
                     beta += delta;
                     rootResult.completedDepth = depth;
                     delta *= 2;
-                    rootResult.iterationTime = int32_t(tickCount() - runState.startTime);
+                    rootResult.iterationTime = int32_t(tickCount() - rootResult.startTime);
                     if (depth < limits.maxDepth && depth + 2 < FixedDepth) {
                         depth += 2;
                         iteration = (depth - Horizon) / 2;
@@ -214,7 +210,7 @@ static bool iterate() {
         worker->StateStack[0].score = int16_t(score);
         rootResult.completedDepth = depth;
         rootResult.scoreDropped   = score < previous - 50;
-        rootResult.iterationTime  = int32_t(tickCount() - runState.startTime);
+        rootResult.iterationTime  = int32_t(tickCount() - rootResult.startTime);
         previous                  = score;
         if (limits.mateLimit && score > MateBound && (IllegalScore - score) / 2 <= limits.mateLimit) {
             // The proof is the line of this iteration; below iteration 6 none was printed.
@@ -387,11 +383,11 @@ void buildRootList() {
     }
 }
 
-// The input poll prints this line at most once a second, after the first five seconds.
+// The root move about to be searched, for the input poll's delayed currmove line.
 static void announceMove(Move move, int number) {
-    char text[8];
-    moveToText(move, text);
-    snprintf(runState.delayedOutput, sizeof runState.delayedOutput, "info currmove %s currmovenumber %d\n", text, number);
+    worker->rootMove       = move;
+    worker->rootMoveNumber = number;
+    worker->rootMovesBegun++;
 }
 
 // Stable, by the order key (bits 16-31, unsigned), largest first.

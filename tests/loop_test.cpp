@@ -15,6 +15,7 @@
 #include "uci/go.h"
 #include "uci/loop.h"
 #include "uci/session.h"
+#include "uci/startup.h"
 #include "uci/words.h"
 #include "uci/options.h"
 
@@ -27,8 +28,8 @@ constexpr int FixedWin = MateBound + 1;   // where the buttons plant a won posit
 struct LoopTest : ::testing::Test {
     static void SetUpTestSuite() { initEngine(); }
     void TearDown() override {
-        runState.searching = 0;
-        runState.stopRequested = 0;
+        session.phase = SearchPhase::Idle;
+        signals.stopRequested = 0;
         options.multiPv = 1;
         limits.untimed = 1;
         executeLine("setoption name Ponder value false");
@@ -43,7 +44,7 @@ struct LoopTest : ::testing::Test {
 TEST_F(LoopTest, UciListsIdentityAndOptions) {
     std::string expected = std::string("id name Vesk 1.1 x64\nid author Dravelmonton\n") + FullOptions;
     EXPECT_EQ(run("uci"), expected);
-    runState.searching = 1;   // also in the middle of a search
+    session.phase = SearchPhase::Searching;   // also in the middle of a search
     EXPECT_EQ(run("uci"), expected);
 }
 
@@ -71,12 +72,12 @@ TEST_F(LoopTest, TabsAndRunsOfBlanksSeparateWords) {
 }
 
 TEST_F(LoopTest, GoIsIgnoredDuringASearch) {
-    runState.searching = 1;
-    runState.stopRequested = 0;
+    session.phase = SearchPhase::Searching;
+    signals.stopRequested = 0;
     EXPECT_EQ(run("go depth 3"), "");
     EXPECT_EQ(run("gone"), "");
-    EXPECT_EQ(runState.stopRequested, 0);
-    EXPECT_EQ(runState.searching, 1);
+    EXPECT_EQ(signals.stopRequested, 0);
+    EXPECT_EQ(session.phase, SearchPhase::Searching);
 }
 
 struct OptionCase {
@@ -151,10 +152,10 @@ TEST_F(LoopTest, FavorAndMultiPv) {
         executeLine(c.line);
         EXPECT_EQ(evalOptions.favor, c.favorValue) << c.line;
     }
-    runState.stopRequested = 0;
+    signals.stopRequested = 0;
     executeLine("setoption name MultiPV value 3");
     EXPECT_EQ(options.multiPv, 3);
-    EXPECT_EQ(runState.stopRequested, 1);   // a running search ends and shows the new count
+    EXPECT_EQ(signals.stopRequested, 1);   // a running search ends and shows the new count
     executeLine("setoption name MultiPV value 99999999999999999999");
     EXPECT_EQ(options.multiPv, MaxMultiPv);
 }
@@ -202,14 +203,14 @@ TEST_F(LoopTest, NumbersSaturateAndStopAtTheFirstNonDigit) {
 // changes nothing; while idle it prints only a result that a finished ponder search still
 // holds back, and that only once.
 TEST_F(LoopTest, PonderhitSwitchesTheClockOnAndReleasesOnlyAHeldResult) {
-    runState.searching = 1;
+    session.phase = SearchPhase::Searching;
     for (const char* go : { "go depth 12", "go nodes 3000000", "go movetime 1000", "go infinite" }) {
-        prepareSearch(go);
+        limits = parseGo(go).limits;   // as the driver installs them
         const GoLimits before = limits;
         EXPECT_EQ(run("ponderhit"), "") << go;
         EXPECT_EQ(limits.untimed, before.untimed) << go;
         EXPECT_EQ(limits.moveDeadline, before.moveDeadline) << go;
-        EXPECT_EQ(runState.stopRequested, 0) << go;
+        EXPECT_EQ(signals.stopRequested, 0) << go;
     }
     limits = GoLimits();
     limits.untimed = 1;
@@ -217,11 +218,11 @@ TEST_F(LoopTest, PonderhitSwitchesTheClockOnAndReleasesOnlyAHeldResult) {
     EXPECT_EQ(run("ponderhit"), "");
     EXPECT_EQ(limits.untimed, 0);
     EXPECT_EQ(limits.ponderPending, 0);
-    runState.searching = 0;
+    session.phase = SearchPhase::Idle;
     EXPECT_EQ(run("ponderhit"), "");
     executeLine("position startpos");
     rootResult.bestMove = parseMove("e2e4");
-    runState.resultHeld = 1;
+    session.phase = SearchPhase::HoldingResult;
     std::string text = run("ponderhit");
     EXPECT_EQ(text.rfind("info nodes ", 0), 0u) << text;
     EXPECT_NE(text.find("bestmove e2e4"), std::string::npos) << text;
@@ -255,10 +256,10 @@ TEST_F(LoopTest, HashOptionResizesOnlyWhenIdle) {
         executeLine(c.line);
         EXPECT_EQ(hashEntries, c.entries) << c.line;
     }
-    runState.searching = 1;
+    session.phase = SearchPhase::Searching;
     executeLine("setoption name Hash value 8");
     EXPECT_EQ(hashEntries, 1048576u);
-    runState.searching = 0;
+    session.phase = SearchPhase::Idle;
     executeLine("setoption name Hash value 64");
     EXPECT_EQ(hashEntries, 4194304u);
 }
@@ -299,9 +300,9 @@ TEST_F(LoopTest, EvaluationButtonsActOnTheRoot) {
             clearPvHash();
             if (during) makeMove(parseMove("e2e4"));
             PositionState* node = worker->current;
-            runState.searching = during;
+            session.phase = during ? SearchPhase::Searching : SearchPhase::Idle;
             executeLine(c.button);
-            runState.searching = 0;
+            session.phase = SearchPhase::Idle;
             worker->current = worker->StateStack;
             int alpha = -MateScore, beta = MateScore, value = 1;
             probeFixed(&alpha, &beta, &value);
@@ -436,16 +437,16 @@ TEST_F(LoopTest, NewGameReturnsToTheStart) {
     EXPECT_EQ(options.multiPv, 4);   // a GUI sets its options once, before all its games
     uint64_t key = worker->StateStack[0].key;
     executeLine("position startpos moves e2e4");
-    runState.searching = 1;
+    session.phase = SearchPhase::Searching;
     executeLine("ucinewgame");
     executeLine("uci");
     EXPECT_EQ(worker->gamePly, 1);   // neither resets under a running search
-    runState.searching = 0;
+    session.phase = SearchPhase::Idle;
     executeLine("uci");
     EXPECT_EQ(worker->StateStack[0].key, key);
 }
 
-// A new game forgets the history cells and every limit and flag of the last search, and sets
+// A new game forgets the history cells and every limit and stop signal of the last search, and sets
 // up the start position; MultiPV, an option, keeps its value.
 TEST_F(LoopTest, NewGameResetsHistoryAndTheSearchState) {
     worker->History[WhiteKnight][F3] = 0x4242;
@@ -453,12 +454,11 @@ TEST_F(LoopTest, NewGameResetsHistoryAndTheSearchState) {
     limits.untimed = 0;
     limits.maxDepth = 9;
     rootResult.completedDepth = 4;
-    runState.stopRequested = 1;
+    signals.stopRequested = 1;
     limits.hardLimit = 5;
     limits.softLimit = 6;
     rootResult.iterationTime = 7;
     limits.searchMovesOnly = 1;
-    runState.searching = 1;
     newGame();
     for (int p = 0; p < 16; p++)
         for (int s = 0; s < 64; s++) ASSERT_EQ(worker->History[p][s], 1);
@@ -467,7 +467,7 @@ TEST_F(LoopTest, NewGameResetsHistoryAndTheSearchState) {
     EXPECT_EQ(limits.untimed, 1);
     EXPECT_EQ(limits.maxDepth, DepthUnset);
     EXPECT_EQ(rootResult.completedDepth, DepthUnset);
-    EXPECT_EQ(runState.stopRequested | runState.searching | limits.searchMovesOnly, 0);
+    EXPECT_EQ(signals.stopRequested | limits.searchMovesOnly, 0);
     EXPECT_EQ(limits.hardLimit | limits.softLimit | rootResult.iterationTime, 0);
     const uint64_t key = worker->StateStack[0].key;
     ASSERT_TRUE(setupFromFen(StartFen));
@@ -481,12 +481,12 @@ TEST_F(LoopTest, IdleStopReleasesOnlyAHeldResultThatFitsTheRoot) {
     executeLine("position startpos");
     rootResult.bestMove = parseMove("e2e4");
     EXPECT_EQ(run("stop"), "");
-    runState.resultHeld = 1;
+    session.phase = SearchPhase::HoldingResult;
     std::string text = run("stop");
     EXPECT_NE(text.find("bestmove e2e4"), std::string::npos) << text;
     EXPECT_EQ(run("stop"), "");
     executeLine("position startpos moves e2e4");
-    runState.resultHeld = 1;
+    session.phase = SearchPhase::HoldingResult;
     text = run("stop");
     EXPECT_EQ(text.rfind("info nodes ", 0), 0u) << text;
     EXPECT_NE(text.find("\nbestmove 0000\n"), std::string::npos) << text;

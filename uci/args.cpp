@@ -7,9 +7,8 @@
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "uci/bench.h"
-#include "uci/loop.h"
 #include "uci/session.h"
-#include "uci/poll.h"
+#include "uci/startup.h"
 
 static const char* buildName() {
     if (BasicBuild) return "32-bit basic";
@@ -28,9 +27,10 @@ static bool allDigits(const char* text) {
 static int benchFromCommandLine(const char* depth) {
     initEngine();
     setvbuf(stdout, nullptr, _IONBF, 0);
-    inputIgnored = 1;
-    snprintf(inputLine, InputLineSize, "bench %s", depth ? depth : "");
-    runBenchmark();
+    session.inputShut = true;
+    char line[16];
+    snprintf(line, sizeof line, "bench %s", depth ? depth : "");
+    runBenchmark(line);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "search/control.h"
 #include "search/hash.h"
 #include "search/search.h"
+#include "uci/session.h"
 #include "uci/words.h"
 
 namespace {
@@ -66,7 +67,7 @@ void setFavor(int index) { evalOptions.favor = index == 0 ? 1 : index == 2 ? -1
 // node of the tree, but record 0 still holds the root, so the bounds go there.
 void plantOnRoot(void (*plant)(int turn)) {
     PositionState* node = worker->current;
-    if (runState.searching) worker->current = worker->StateStack;
+    if (session.phase == SearchPhase::Searching) worker->current = worker->StateStack;
     plant(worker->current->turn);
     worker->current = node;
 }
@@ -185,10 +186,10 @@ void scanOptions(const char* line) {
 
     const OptionRow* row = findOption(name);
     if (!row) return;
-    if (runState.searching && !(row->flags & ActsDuringSearch)) return;
+    if (session.phase == SearchPhase::Searching && !(row->flags & ActsDuringSearch)) return;
     if (row->type == OptionType::Spin && !(hasValue && isNumber(value))) return;
     row->set(readValue(*row, value));
-    if (row->flags & EndsSearch) runState.stopRequested = 1;
+    if (row->flags & EndsSearch) signals.stopRequested = 1;
 }
 
 // The basic build offers none of halfPly, aspiration and extendedInfo; they stay zero there,

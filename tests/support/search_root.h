@@ -11,6 +11,7 @@
 #include "search/hash.h"
 #include "search/search.h"
 #include "uci/session.h"
+#include "uci/startup.h"
 
 namespace support {
 
