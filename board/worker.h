@@ -86,6 +86,13 @@ inline bool moverKingExposed() {
     return (attacksBy(st, us) & worker->board.bitboards[WhiteKing + (us ^ 1)]) != 0;
 }
 
+// True when the side to move is in check (the node's attack maps must be current).
+inline bool sideInCheck() {
+    const PositionState* st = worker->current;
+    const int            c  = st->turn;
+    return (attacksBy(st, c ^ 1) & squareBit(kingSquare(c))) != 0;
+}
+
 // True when some piece count lies outside the range the material table encodes: more than
 // two knights, rooks or queens, or more than one bishop of a square colour, for either side.
 inline bool materialCountsOverflow() {

@@ -80,6 +80,10 @@ struct RootResult {
 };
 extern RootResult rootResult;
 
+// Every search routine polls the input once this many nodes have passed since the last poll
+// (fewer under a clock or a node limit: uci/poll).
+constexpr uint64_t PollInterval = 16384;
+
 // Input polling: checks the clock and executes waiting input; may not return (the task
 // running under the worker's return point is abandoned, search/abort). Implemented by the
 // command loop (uci/poll), the one place where the search calls back up, together with the

@@ -4,7 +4,7 @@
 #include <cstring>
 #include "base/memory.h"
 #include "board/worker.h"
-#include "search/search.h"
+#include "search/values.h"
 
 void*       hashBlock;
 uint32_t    hashEntries;
@@ -23,8 +23,6 @@ static PvHashEntry* ownWindow();
 static uint64_t     replaceScore(uint32_t date, int depth);
 static int          deeperBound(const HashEntry* slot);
 static void         considerVictim(HashEntry* slot, int keep, HashEntry** victim, uint64_t* lowest);
-static void         fixBound(int value, bool isLower);
-static void         plantPermanent(HashEntry* slot, int value, bool isLower);
 static const HashEntry* deepestMoveSlot();
 
 static uint32_t lowKey()          { return uint32_t(worker->current->key); }
@@ -97,56 +95,72 @@ void clearHash() {
 
 void clearPvHash() { memset(PvHash, 0, sizeof PvHash); }
 
-// A lower bound. A slot of this position holding a deeper, higher lower bound is kept and
-// the new bound goes to a victim; a slot updated in place clears the now-redundant lower
-// bounds of later duplicates, so each cluster converges on one entry per position.
-void storeLower(Move move, int value, int depth) {
+// One store routine for both bounds, ordinary or permanent. Lower picks the bound that is
+// stored (the other one is only pulled along, so that the pair stays consistent); Fixed plants
+// it for good (the evaluation buttons): at depth FixedDepth, with a date far in the future so
+// that no ordinary store picks it as a victim, whatever bound the slot held before.
+//
+// A slot of this position holding a deeper, stronger bound is kept and the new bound goes to a
+// victim; a slot updated in place clears the now redundant bounds of later duplicates, so each
+// cluster converges on one entry per position (a permanent store makes those duplicates the
+// first victims instead). An ordinary upper bound of depth 0 never blocks a deeper one, while a
+// lower bound of depth 0 may.
+template <bool Lower, bool Fixed>
+static inline __attribute__((always_inline)) void storeBound(Move move, int value, int depth) {
     assert(depth >= 0 && depth <= 255 && value >= INT16_MIN && value <= INT16_MAX);
-    HashEntry* cluster = ownCluster();
-    uint32_t   key     = lowKey();
-    HashEntry* victim  = cluster;
-    uint64_t   lowest  = UINT64_MAX;
-    int        i       = 0;
+    // weaker(a, b): the bound a says less than b on the stored side.
+    auto weaker = [](int a, int b) { return Lower ? a < b : a > b; };
+    const uint32_t keyDate = Fixed ? hashDate + 1 : hashDate;
+    HashEntry*     cluster = ownCluster();
+    uint32_t       key     = lowKey();
+    HashEntry*     victim  = cluster;
+    uint64_t       lowest  = UINT64_MAX;
+    int            i       = 0;
     for (; i < ClusterSize; i++) {
         HashEntry* slot = cluster + i;
         int        keep;
         if (slot->key != key) {
             keep = deeperBound(slot);
         } else {
-            slot->date = hashDate;
-            if (slot->upperDepth <= depth && slot->upper < value) slot->upper = int16_t(value);
-            if (slot->lowerDepth < depth) {
-                if (slot->lower <= value) {
-                    slot->lowerDepth = uint8_t(depth);
-                    slot->lower      = int16_t(value);
-                    if (move) slot->move = move;
+            int16_t& own        = Lower ? slot->lower : slot->upper;
+            uint8_t& ownDepth   = Lower ? slot->lowerDepth : slot->upperDepth;
+            int16_t& other      = Lower ? slot->upper : slot->lower;
+            int      otherDepth = Lower ? slot->upperDepth : slot->lowerDepth;
+            slot->date = keyDate;
+            if ((Fixed || otherDepth <= depth) && weaker(other, value)) other = int16_t(value);
+            if (Fixed || ownDepth < depth) {
+                if (!weaker(value, own) || (!Lower && !Fixed && ownDepth == 0)) {
+                    ownDepth = uint8_t(depth);
+                    own      = int16_t(value);
+                    if (Lower && move) slot->move = move;
+                    if (Fixed) slot->date = PermanentDate;
                     break;
                 }
-                keep = slot->lowerDepth;
-            } else if (slot->lowerDepth == depth) {
-                if (slot->lower < value) {
-                    slot->lower = int16_t(value);
-                    if (move) slot->move = move;
+                keep = ownDepth;
+            } else if (ownDepth == depth) {
+                if (weaker(own, value)) {
+                    own = int16_t(value);
+                    if (Lower && move) slot->move = move;
                 }
                 break;
             } else {
-                if (slot->lower >= value) return;
-                keep = slot->lowerDepth;
+                if (!weaker(own, value)) return;
+                keep = ownDepth;
             }
         }
         considerVictim(slot, keep, &victim, &lowest);
     }
 
     if (i == ClusterSize) {
-        victim->date       = hashDate;
-        victim->lower      = int16_t(value);
-        victim->lowerDepth = uint8_t(depth);
+        victim->date                                     = Fixed ? PermanentDate : hashDate;
+        (Lower ? victim->lower : victim->upper)           = int16_t(value);
+        (Lower ? victim->lowerDepth : victim->upperDepth) = uint8_t(depth);
         if (victim->key != key) {
-            victim->key        = key;
-            victim->upper      = 0;
-            victim->upperDepth = 0;
-            victim->move       = move;
-        } else if (move) {
+            victim->key                                       = key;
+            (Lower ? victim->upper : victim->lower)           = 0;
+            (Lower ? victim->upperDepth : victim->lowerDepth) = 0;
+            victim->move                                      = Lower ? move : 0;
+        } else if (Lower && move) {
             victim->move = move;
         }
         return;
@@ -154,140 +168,24 @@ void storeLower(Move move, int value, int depth) {
     for (i++; i < ClusterSize; i++) {
         HashEntry* dup = cluster + i;
         if (dup->key != key) continue;
-        dup->date = hashDate;
-        if (dup->upperDepth <= depth && dup->upper < value) dup->upper = int16_t(value);
-        if (dup->lowerDepth <= depth && dup->lower <= value) {
-            dup->lowerDepth = 0;
-            dup->lower      = int16_t(value);
+        int16_t& own        = Lower ? dup->lower : dup->upper;
+        uint8_t& ownDepth   = Lower ? dup->lowerDepth : dup->upperDepth;
+        int16_t& other      = Lower ? dup->upper : dup->lower;
+        int      otherDepth = Lower ? dup->upperDepth : dup->lowerDepth;
+        dup->date = keyDate;
+        if ((Fixed || otherDepth <= depth) && weaker(other, value)) other = int16_t(value);
+        if ((Fixed || ownDepth <= depth) && !weaker(value, own)) {
+            ownDepth = 0;
+            if (Fixed) dup->date = 0;
+            else own = int16_t(value);
         }
     }
 }
 
-// An upper bound; the mirror of storeLower, except that a depth-0 upper bound never
-// blocks a deeper one.
-void storeUpper(int value, int depth) {
-    assert(depth >= 0 && depth <= 255 && value >= INT16_MIN && value <= INT16_MAX);
-    HashEntry* cluster = ownCluster();
-    uint32_t   key     = lowKey();
-    HashEntry* victim  = cluster;
-    uint64_t   lowest  = UINT64_MAX;
-    int        i       = 0;
-    for (; i < ClusterSize; i++) {
-        HashEntry* slot = cluster + i;
-        int        keep;
-        if (slot->key != key) {
-            keep = deeperBound(slot);
-        } else {
-            slot->date = hashDate;
-            if (slot->lowerDepth <= depth && slot->lower > value) slot->lower = int16_t(value);
-            if (slot->upperDepth < depth) {
-                if (slot->upper >= value || slot->upperDepth == 0) {
-                    slot->upperDepth = uint8_t(depth);
-                    slot->upper      = int16_t(value);
-                    break;
-                }
-                keep = slot->upperDepth;
-            } else if (slot->upperDepth == depth) {
-                if (slot->upper > value) slot->upper = int16_t(value);
-                break;
-            } else {
-                if (slot->upper <= value) return;
-                keep = slot->upperDepth;
-            }
-        }
-        considerVictim(slot, keep, &victim, &lowest);
-    }
-
-    if (i == ClusterSize) {
-        victim->date       = hashDate;
-        victim->upper      = int16_t(value);
-        victim->upperDepth = uint8_t(depth);
-        if (victim->key != key) {
-            victim->key        = key;
-            victim->lower      = 0;
-            victim->lowerDepth = 0;
-            victim->move       = 0;
-        }
-        return;
-    }
-    for (i++; i < ClusterSize; i++) {
-        HashEntry* dup = cluster + i;
-        if (dup->key != key) continue;
-        dup->date = hashDate;
-        if (dup->lowerDepth <= depth && dup->lower > value) dup->lower = int16_t(value);
-        if (dup->upperDepth <= depth && dup->upper >= value) {
-            dup->upperDepth = 0;
-            dup->upper      = int16_t(value);
-        }
-    }
-}
-
-// A permanent bound (the evaluation buttons), written once for both sides: isLower picks
-// the bound that is fixed, the other one is only pulled along so that the pair stays
-// consistent. The bound is planted at depth FixedDepth with a date far in the future so that
-// no ordinary store picks it as a victim; later duplicates lose that bound and get date 0,
-// which makes them the first victims.
-static void fixBound(int value, bool isLower) {
-    // weaker(a, b): a is a weaker bound than b on the fixed side (below for a lower bound).
-    auto weaker = [isLower](int a, int b) { return isLower ? a < b : a > b; };
-    HashEntry* cluster = ownCluster();
-    uint32_t   key     = lowKey();
-    HashEntry* victim  = cluster;
-    uint64_t   lowest  = UINT64_MAX;
-    int        i       = 0;
-    for (; i < ClusterSize; i++) {
-        HashEntry* slot = cluster + i;
-        int        keep;
-        if (slot->key != key) {
-            keep = deeperBound(slot);
-        } else {
-            int16_t& own   = isLower ? slot->lower : slot->upper;
-            int16_t& other = isLower ? slot->upper : slot->lower;
-            slot->date = hashDate + 1;
-            if (weaker(other, value)) other = int16_t(value);
-            if (!weaker(value, own)) {
-                plantPermanent(slot, value, isLower);
-                break;
-            }
-            keep = isLower ? slot->lowerDepth : slot->upperDepth;
-        }
-        considerVictim(slot, keep, &victim, &lowest);
-    }
-
-    if (i == ClusterSize) {
-        if (victim->key != key) {
-            victim->key        = key;
-            victim->lower      = 0;
-            victim->upper      = 0;
-            victim->lowerDepth = 0;
-            victim->upperDepth = 0;
-            victim->move       = 0;
-        }
-        plantPermanent(victim, value, isLower);
-        return;
-    }
-    for (i++; i < ClusterSize; i++) {
-        HashEntry* dup = cluster + i;
-        if (dup->key != key) continue;
-        int16_t& own   = isLower ? dup->lower : dup->upper;
-        int16_t& other = isLower ? dup->upper : dup->lower;
-        dup->date = hashDate + 1;
-        if (weaker(other, value)) other = int16_t(value);
-        if (!weaker(value, own)) {
-            (isLower ? dup->lowerDepth : dup->upperDepth) = 0;
-            dup->date = 0;
-        }
-    }
-}
-
-static void plantPermanent(HashEntry* slot, int value, bool isLower) {
-    slot->date = PermanentDate;
-    if (isLower) { slot->lower = int16_t(value); slot->lowerDepth = FixedDepth; }
-    else         { slot->upper = int16_t(value); slot->upperDepth = FixedDepth; }
-}
-
-void fixLower(int value) { fixBound(value, true); }
-void fixUpper(int value) { fixBound(value, false); }
+void storeLower(Move move, int value, int depth) { storeBound<true, false>(move, value, depth); }
+void storeUpper(int value, int depth)            { storeBound<false, false>(0, value, depth); }
+void fixLower(int value)                         { storeBound<true, true>(0, value, FixedDepth); }
+void fixUpper(int value)                         { storeBound<false, true>(0, value, FixedDepth); }
 
 void storePv(Move move, int value, int depth) {
     PvHashEntry* window = ownWindow();

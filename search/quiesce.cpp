@@ -7,7 +7,8 @@
 #include "search/control.h"
 #include "search/evasions.h"
 #include "search/picker.h"
-#include "search/search.h"
+#include "search/margins.h"
+#include "search/node.h"
 
 static Bitboard captureTargets(int threshold);
 static inline bool isCapture(Move m);
@@ -66,7 +67,7 @@ int quiesce(int beta, int depth, int flags) {
     // A quiet hash move is worth a try only high above the horizon and near beta.
     if (hm && !isCapture(hm) && (depth <= QsQuietsDepth || score + QsQuietMargin < beta)) hm = 0;
 
-    int childDepth = depth - QsReduction > 1 ? depth - QsReduction : 1;
+    int childDepth = depth - QsReduction > QsMinDepth ? depth - QsReduction : QsMinDepth;
     int count      = 0;
     if (hm) {
         if (!moveIsValid(hm)) {
@@ -125,7 +126,7 @@ int quiesce(int beta, int depth, int flags) {
             int r = -quiesce(1 - beta, childDepth, ChildFlags);
             unmakeMove(m);
             if (r >= beta) return storeCutoff(m, beta, depth);
-            if (count == 3) break;
+            if (count == QsQuietMoves) break;
         }
     }
 
@@ -143,7 +144,7 @@ int quiesceInCheck(int beta, int depth, int flags) {
     if (flags & NeedEval) refreshAttackMaps();
     if (moverKingExposed()) return IllegalScore;
 
-    int childDepth = depth - 1 > 1 ? depth - 1 : 1;
+    int childDepth = depth - QsEvasionReduction > QsMinDepth ? depth - QsEvasionReduction : QsMinDepth;
     return searchEvasionMoves<quiesce>(beta, depth, childDepth, hm);
 }
 
@@ -173,8 +174,8 @@ int quiescePv(int alpha, int beta, int depth) {
         if (hm && !isCapture(hm)) hm = 0;   // bestMove keeps it for the table
     }
 
-    int childDepth = inCheck ? depth - 1 : depth - 2;
-    if (childDepth < 1) childDepth = 1;
+    int childDepth = inCheck ? depth - QsEvasionReduction : depth - QsPvReduction;
+    if (childDepth < QsMinDepth) childDepth = QsMinDepth;
     int count = 0;
     if (hm) {
         if (!moveIsValid(hm)) {

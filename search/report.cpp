@@ -12,7 +12,8 @@
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "search/hash.h"
-#include "search/search.h"
+#include "search/rules.h"
+#include "search/values.h"
 
 static void     pvText(const Move* line, char* text);
 static uint64_t nodesPerSecond();
@@ -32,8 +33,8 @@ void startPvLine(int count, int capacity) {
 // not mates: they are shown at the edge of the centipawn range.
 int scoreText(int score, const char** prefix) {
     *prefix = "mate ";
-    if (score >= MateScore - LongestMate)  return (IllegalScore - score) / 2;
-    if (score <= LongestMate - MateScore) return -((score + IllegalScore) / 2);
+    if (score >= MateScore - LongestMate)  return movesToMate(score);
+    if (score <= LongestMate - MateScore) return -movesToMate(-score);
     *prefix = "cp ";
     return score > MateBound ? MateBound : score < -MateBound ? -MateBound : score;
 }

@@ -17,7 +17,8 @@
 #include "search/pvsearch.h"
 #include "search/quiesce.h"
 #include "search/report.h"
-#include "search/search.h"
+#include "search/margins.h"
+#include "search/node.h"
 #include "search/zerowindow.h"
 
 // How a search that was not abandoned came to its end.
@@ -103,31 +104,31 @@ static bool answerAtOnce() {
     if (!worker->StateStack[0].moves[1]) {
         int score = searchRoot(-MateScore, MateScore, OnePlyDepth);
         rootResult.completedDepth = DepthUnset;
-        printInfo(6, -MateScore, MateScore, score);
+        printInfo(ForcedMoveIteration, -MateScore, MateScore, score);
         printBestMove();
         return true;
     }
     if (rootResult.completedDepth >= DepthUnset) return false;
 
     const PvHashEntry* entry = findPvEntry();
-    if (!entry || entry->depth < rootResult.completedDepth - 8) return false;
+    if (!entry || entry->depth < rootResult.completedDepth - InstantAnswerSlack) return false;
 
     // Each missing ply doubles the estimate, in 64 bits so that the doubling of a large
     // budget cannot overflow.
     int     depth = entry->depth;
-    int64_t time  = rootResult.easyMove ? limits.softLimit / 3 : limits.softLimit;
+    int64_t time  = rootResult.easyMove ? limits.softLimit / EasyMoveBudgetShare : limits.softLimit;
     while (depth < rootResult.completedDepth - 1) {
-        depth += 2;
+        depth += PlyUnit;
         time *= 2;
     }
-    if (depth < rootResult.completedDepth) time = time * 7 / 5;
+    if (depth < rootResult.completedDepth) time = time * HalfPlyGrowthNumerator / HalfPlyGrowthDenominator;
     if (time >= rootResult.iterationTime) return false;
 
     int value = entry->value;
     if ((value > MateBound || value < -MateBound) && !mateFromRoot(&value)) return false;
     rootResult.iterationTime = 0;
     rootResult.bestScore     = value;
-    printInfo((entry->depth - Horizon) / 2, -MateScore, MateScore, value);
+    printInfo(iterationOf(entry->depth), -MateScore, MateScore, value);
     rootResult.completedDepth = DepthUnset;
     printBestMove();
     return true;
@@ -157,7 +158,7 @@ static bool mateFromRoot(int* value) {
 static bool iterate() {
     const bool useAspiration = BasicBuild || options.aspiration;
     const bool failLowLines  = !BasicBuild && options.extendedInfo;
-    const int  step          = !BasicBuild && options.halfPly ? 1 : 2;
+    const int  step          = !BasicBuild && options.halfPly ? 1 : PlyUnit;
 
     // Depth 127 marks a permanent bound in the hash table; no iteration may store it.
     const int depthLimit = limits.maxDepth < FixedDepth ? limits.maxDepth : FixedDepth;
@@ -167,14 +168,14 @@ static bool iterate() {
     rootResult.bestMoveChanged = 0;
     while (depth < depthLimit) {
         clearPlies();
-        int iteration = (depth - Horizon) / 2;
+        int iteration = iterationOf(depth);
         int score;
         if (rootResult.lines > 1) {
             score = searchRootMulti(depth);
-        } else if (iteration >= 7 && useAspiration) {
-            int delta = 15, alpha = previous - 15, beta = previous + 15;
+        } else if (iteration >= AspirationIteration && useAspiration) {
+            int delta = AspirationWindow, alpha = previous - AspirationWindow, beta = previous + AspirationWindow;
             for (;;) {
-                if (delta >= 480) { score = searchRoot(-MateScore, MateScore, depth); break; }
+                if (delta >= AspirationGiveUp) { score = searchRoot(-MateScore, MateScore, depth); break; }
                 score = searchRoot(alpha, beta, depth);
                 if (score <= alpha) {
                     // The walk behind a printed line writes that line back to the hash
@@ -192,9 +193,9 @@ static bool iterate() {
                     rootResult.completedDepth = depth;
                     delta *= 2;
                     rootResult.iterationTime = int32_t(tickCount() - rootResult.startTime);
-                    if (depth < limits.maxDepth && depth + 2 < FixedDepth) {
-                        depth += 2;
-                        iteration = (depth - Horizon) / 2;
+                    if (depth < limits.maxDepth && depth + PlyUnit < FixedDepth) {
+                        depth += PlyUnit;
+                        iteration = iterationOf(depth);
                     }
                     pollInput(0);
                     clearPlies();
@@ -205,16 +206,16 @@ static bool iterate() {
         } else {
             score = searchRoot(-MateScore, MateScore, depth);
         }
-        if (iteration > 5 && rootResult.lines == 1) printInfo(iteration, -MateScore, MateScore, score);
+        if (iteration > QuietIterations && rootResult.lines == 1) printInfo(iteration, -MateScore, MateScore, score);
 
         worker->StateStack[0].score = int16_t(score);
         rootResult.completedDepth = depth;
-        rootResult.scoreDropped   = score < previous - 50;
+        rootResult.scoreDropped   = score < previous - ScoreDropMargin;
         rootResult.iterationTime  = int32_t(tickCount() - rootResult.startTime);
         previous                  = score;
-        if (limits.mateLimit && score > MateBound && (IllegalScore - score) / 2 <= limits.mateLimit) {
+        if (limits.mateLimit && score > MateBound && movesToMate(score) <= limits.mateLimit) {
             // The proof is the line of this iteration; below iteration 6 none was printed.
-            if (iteration <= 5 && rootResult.lines == 1) printInfo(iteration, -MateScore, MateScore, score);
+            if (iteration <= QuietIterations && rootResult.lines == 1) printInfo(iteration, -MateScore, MateScore, score);
             return false;
         }
         pollInput(0);
@@ -233,7 +234,7 @@ int searchRoot(int alpha, int beta, int depth) {
     ScoredMove* list = worker->StateStack[0].moves;
     bool firstFailedLow = false;
     rootResult.bestMoveStable = 1;
-    printf("info depth %d\n", (depth - Horizon) / 2);
+    printf("info depth %d\n", iterationOf(depth));
     fflush(stdout);
 
     for (int n = 1; list[n - 1]; n++) {
@@ -303,7 +304,7 @@ static void insertLine(int slot, ScoredMove entry, int score) {
 int searchRootMulti(int depth) {
     assert(worker->current == worker->StateStack && rootResult.lines > 1);
     const int lines     = rootResult.lines;
-    int       iteration = (depth - Horizon) / 2;
+    int       iteration = iterationOf(depth);
     printf("info depth %d\n", iteration);
     fflush(stdout);
 
@@ -367,8 +368,8 @@ void buildRootList() {
         list[kept++] = move;
         pollWhenDue();
         if (move != hashMove && rootResult.easyMove) {
-            int score = -quiesce(151 - hashValue, Horizon, ProbeHash);
-            if (score >= hashValue - 150) rootResult.easyMove = 0;
+            int score = -quiesce(EasyMoveMargin + 1 - hashValue, Horizon, ProbeHash);
+            if (score >= hashValue - EasyMoveMargin) rootResult.easyMove = 0;
         }
         unmakeMove(move);
     }

@@ -10,7 +10,8 @@
 #include "search/evasions.h"
 #include "search/picker.h"
 #include "search/quiesce.h"
-#include "search/search.h"
+#include "search/margins.h"
+#include "search/node.h"
 
 static inline int child(int beta, int depth, int flags);
 static int        cutoff(Move m, int beta, int depth, bool quietStage);
@@ -41,7 +42,7 @@ int lateMoveReduction(int depth, int count) {
     int log2Count = 31 - __builtin_clz(unsigned(count));
     if (depth > FullReductionDepth) return log2Count;
     int r = FullReductionDepth - depth < log2Count ? FullReductionDepth - depth : log2Count;
-    return r > 2 ? r : 2;
+    return r > MinLateReduction ? r : MinLateReduction;
 }
 
 int searchZw(int beta, int depth, int flags) {
@@ -80,7 +81,7 @@ int searchZw(int beta, int depth, int flags) {
     // Static pruning. Near the horizon a score far below beta hands the node to the quiescence
     // search (razoring) and a score far above it is trusted as a fail high.
     int score  = node->score;
-    int margin = 16 * (depth > Horizon ? depth - Horizon : 0) + 50;
+    int margin = StaticMarginStep * (depth > Horizon ? depth - Horizon : 0) + StaticMarginBase;
     if (notMate) {
         if (depth <= RazorDepth) {
             if (score + margin < beta) return quiesce(beta, RazorQuiesceDepth, hm | ProbeHash);
@@ -147,16 +148,16 @@ int searchZw(int beta, int depth, int flags) {
         node->stage          = GenTargetCaptures;
         count                = 1;
         node->captureTargets = worker->board.bitboards[them];
-        if (depth <= FutilityPawnsDepth && score + 32 * (depth - Horizon) + 250 < beta) {
+        if (depth <= FutilityPawnsDepth && score + FutilityPawnsStep * (depth - Horizon) + FutilityPawnsBase < beta) {
             node->captureTargets ^= worker->board.bitboards[WhitePawn + them];
-            if (depth <= FutilityMinorsDepth && score + 48 * (depth - Horizon) + 450 < beta)
+            if (depth <= FutilityMinorsDepth && score + FutilityMinorsStep * (depth - Horizon) + FutilityMinorsBase < beta)
                 node->captureTargets ^= worker->board.bitboards[WhiteKnight + them]
                                       | worker->board.bitboards[WhiteLightBishop + them]
                                       | worker->board.bitboards[WhiteDarkBishop + them];
         }
     }
 
-    int pruneCount = depth - 14 > 3 ? depth - 14 : 3;
+    int pruneCount = depth - LatePruneDepthOffset > LatePruneMinCount ? depth - LatePruneDepthOffset : LatePruneMinCount;
     for (Move m; (m = pickMove()) != 0; ) {
         if (m == hm) continue;
         prefetchChild(m);
@@ -172,7 +173,7 @@ int searchZw(int beta, int depth, int flags) {
         makeMove(m);
         // Late-move reduction, logarithmic in the move number, re-searched at full depth on a
         // fail high.
-        if (quiet && depth >= LateMoveReductionDepth && count > 3) f = depth - lateMoveReduction(depth, count) - PlyUnit;
+        if (quiet && depth >= LateMoveReductionDepth && count > LateReductionMinCount) f = depth - lateMoveReduction(depth, count) - PlyUnit;
         int r = -child(1 - beta, f, ChildFlags);
         if (r >= beta && f < e) r = -child(1 - beta, e, worker->current->bestMove | CheckDraw | NeedEval);
         unmakeMove(m);

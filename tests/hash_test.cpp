@@ -6,7 +6,7 @@
 #include <sys/resource.h>
 #include "board/worker.h"
 #include "search/hash.h"
-#include "search/search.h"
+#include "search/values.h"
 
 namespace {
 

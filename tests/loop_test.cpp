@@ -10,7 +10,7 @@
 #include "search/control.h"
 #include "search/hash.h"
 #include "search/root.h"
-#include "search/search.h"
+#include "search/values.h"
 #include "tests/support/uci_io.h"
 #include "uci/go.h"
 #include "uci/loop.h"

@@ -9,7 +9,6 @@
 #include "board/worker.h"
 #include "search/abort.h"
 #include "search/control.h"
-#include "search/search.h"
 #include "tests/support/uci_io.h"
 #include "uci/go.h"
 #include "uci/loop.h"

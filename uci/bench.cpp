@@ -11,7 +11,7 @@
 #include "search/control.h"
 #include "search/hash.h"
 #include "search/pvsearch.h"
-#include "search/search.h"
+#include "search/values.h"
 #include "uci/session.h"
 #include "uci/words.h"
 
@@ -38,7 +38,7 @@ int benchmarkDepth(const char* line) {
 }
 
 void runBenchmark(const char* line) {
-    const int depth = 2 * benchmarkDepth(line) + Horizon;
+    const int depth = PlyUnit * benchmarkDepth(line) + Horizon;
 
     // Every search here starts from the same tables and without limits: besides the
     // new-game reset, the PV hash and the records below the root are cleared, which earlier
@@ -63,7 +63,7 @@ void runBenchmark(const char* line) {
         }
         uint32_t elapsed = tickCount() - start;
         uint64_t nps     = elapsed ? worker->nodes * 1000 / elapsed : 0;
-        printf("\nBenchmark: depth = %d\n", (depth - Horizon) / 2);
+        printf("\nBenchmark: depth = %d\n", iterationOf(depth));
         printf("nodes = %" PRIu64 ", time = %fs, nps = %" PRIu64 "\n", worker->nodes, elapsed * 0.001, nps);
         fflush(stdout);
     };

@@ -10,7 +10,7 @@
 #include "board/setup.h"
 #include "search/control.h"
 #include "search/root.h"
-#include "search/search.h"
+#include "search/margins.h"
 #include "uci/session.h"
 #include "uci/words.h"
 
@@ -35,13 +35,10 @@ void startSearch(const char* line) {
     session.phase         = held ? SearchPhase::HoldingResult : SearchPhase::Idle;
 }
 
-// What a movetime search keeps in hand, in microseconds, for the last poll interval, the
-// abandoning of the tree, the printing of the result and a busy machine: 3 ms and 1 % of
-// the time.
-static int64_t moveTimeReserve(int64_t milliseconds) { return 3000 + milliseconds * 10; }
-
+// The microTicks by which a movetime search of the line just read must stop, keeping a reserve
+// in hand.
 static uint64_t moveDeadline(int32_t moveTime) {
-    int64_t budget = int64_t(moveTime) * 1000 - moveTimeReserve(moveTime);
+    int64_t budget = int64_t(moveTime) * 1000 - (MoveTimeReserveBase + int64_t(moveTime) * MoveTimeReservePerMs);
     return session.lineReadTime + uint64_t(budget > 0 ? budget : 0);
 }
 
@@ -88,7 +85,8 @@ SearchRequest parseGo(const char* line) {
                     *clock            = value;
                     goLimits.clockGiven = 1;
                 } else {
-                    int64_t depth = 2 * int64_t(value) + 17;
+                    // Iterations run while their depth is below the limit: depth N is the last.
+                    int64_t depth = PlyUnit * int64_t(value) + Horizon + 1;
                     goLimits.maxDepth = int(depth < DepthLimitFloor     ? DepthLimitFloor
                                           : depth > DepthLimitCeiling ? DepthLimitCeiling
                                                                       : depth);
@@ -128,9 +126,9 @@ void ponderHit() {
 bool softBudgetUsed(int32_t elapsed) {
     int64_t used = elapsed, budget = limits.softLimit;
     return used > budget
-           || (!rootResult.bestMoveChanged && used * 16 > budget * 12)
-           || (rootResult.bestMoveStable && used * 16 > budget * 9)
-           || (rootResult.easyMove && used * 16 > budget * 4);
+           || (!rootResult.bestMoveChanged && used * BudgetSixteenths > budget * UnchangedShare)
+           || (rootResult.bestMoveStable && used * BudgetSixteenths > budget * StableShare)
+           || (rootResult.easyMove && used * BudgetSixteenths > budget * EasyShare);
 }
 
 // The move a "go" plays when its search has none: the first legal move the root restriction
@@ -153,18 +151,17 @@ static Move firstLegalMove(const GoLimits& goLimits) {
 // The budget formulas in 64-bit arithmetic: values that fit the usual 32-bit computation give
 // the same limits, larger clocks give large limits instead of wrapped ones.
 static void computeBudget(GoLimits* goLimits, int64_t time, int64_t increment, int64_t movesToGo) {
-    time -= time / 2 < 1000 ? time / 2 : 1000;   // safety margin
-    int64_t hard = time / 3;
-    if (movesToGo >= 31 && movesToGo <= 60) movesToGo = 30;
-    int64_t soft;
+    time -= time / 2 < SafetyMargin ? time / 2 : SafetyMargin;
+    int64_t hard = time / HardLimitShare;
+    if (movesToGo > MovesToGoCap && movesToGo <= MovesToGoCapUpTo) movesToGo = MovesToGoCap;
+    // The moves the clock is shared among, this one excluded when movestogo counts it.
+    int64_t n = DefaultMovesLeft;
     if (movesToGo != 0) {
-        int64_t n = movesToGo - 1 > 1 ? movesToGo - 1 : 1;
+        n = movesToGo - 1 > 1 ? movesToGo - 1 : 1;
         if (n > MovesToGoCeiling) n = MovesToGoCeiling;
-        soft = (time + increment * n) * 30 / (n * 38);
-    } else {
-        soft = (time + increment * 30) / 38;
     }
-    if (options.ponder) soft = soft * 22 / 16;
+    int64_t soft = (time + increment * n) * SoftShareNumerator / (n * SoftShareDenominator);
+    if (options.ponder) soft = soft * PonderGrowthNumerator / PonderGrowthDenominator;
     goLimits->hardLimit = clampToInt32(hard);
     goLimits->softLimit = clampToInt32(soft);
 }

@@ -7,7 +7,7 @@
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "search/hash.h"
-#include "search/search.h"
+#include "search/values.h"
 #include "uci/session.h"
 #include "uci/words.h"
 

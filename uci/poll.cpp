@@ -8,7 +8,7 @@
 #include "search/abort.h"
 #include "search/control.h"
 #include "search/report.h"
-#include "search/search.h"
+#include "search/margins.h"
 #include "uci/go.h"
 #include "uci/loop.h"
 #include "uci/session.h"
@@ -94,7 +94,7 @@ static bool timeIsUp(int insideSearch) {
     if (limits.untimed || (limits.moveTime && !limits.clockGiven)) return false;
     if (elapsed > limits.hardLimit) return true;
     if (insideSearch) return false;
-    if (int64_t(elapsed) * 2 > limits.hardLimit) return true;
+    if (int64_t(elapsed) * NewIterationHardShare > limits.hardLimit) return true;
     if (rootResult.scoreDropped) return false;
     return softBudgetUsed(elapsed);
 }

@@ -9,7 +9,7 @@
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "search/hash.h"
-#include "search/search.h"
+#include "search/node.h"
 #include "uci/session.h"
 #include "uci/startup.h"
 
