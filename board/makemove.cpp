@@ -44,9 +44,13 @@ static inline void prefetchPawnEntry(uint64_t pawnKey) {
     prefetch(worker->pawnEntry);
 }
 
+// The parent record is only read and the child only written, each through its own pointer:
+// __restrict lets the compiler keep the parent's fields in registers across the writes to the
+// worker's board, which for all it knows could lie inside either record.
 static void promote(Move move, int to, int c, PositionState* N);
-static void makeCapture(Move move, int from, int to, int piece, int captured, PositionState* P, PositionState* N);
-static void updateSliders(const PositionState* P, PositionState* N, Bitboard changed, Bitboard fresh);
+static void makeCapture(Move move, int from, int to, int piece, int captured, const PositionState* __restrict P,
+                        PositionState* __restrict N);
+static void updateSliders(const PositionState* __restrict P, PositionState* __restrict N, Bitboard changed, Bitboard fresh);
 
 // The key makeMove(move) will give the child: exact for every move without a flag that does
 // not grant en passant. Castling, en passant, promotions and double pushes beside an enemy
@@ -193,7 +197,8 @@ static void promote(Move move, int to, int c, PositionState* N) {
     N->pawnKey  ^= PieceKeys[pawn][to];
 }
 
-static void makeCapture(Move move, int from, int to, int piece, int captured, PositionState* P, PositionState* N) {
+static void makeCapture(Move move, int from, int to, int piece, int captured, const PositionState* __restrict P,
+                        PositionState* __restrict N) {
     const int c = P->turn;
     N->turn     = uint8_t(c ^ 1);
     N->captured = uint8_t(captured);
@@ -233,7 +238,7 @@ static void makeCapture(Move move, int from, int to, int piece, int captured, Po
 // A slider's attack set holds its first blocker in every direction, so it can change
 // only when one of the squares it attacks changes occupancy; everything else is carried
 // over. A queen recomputes only the half whose lines were touched.
-static void updateSliders(const PositionState* P, PositionState* N, Bitboard changed, Bitboard fresh) {
+static void updateSliders(const PositionState* __restrict P, PositionState* __restrict N, Bitboard changed, Bitboard fresh) {
     const Bitboard occ = occupancy();
     for (Bitboard b = bishopsOnBoard() & ~fresh; b; ) {
         int s = popLsb(b);

@@ -18,12 +18,12 @@ constexpr int MaxPvLength = 64;   // moves of the longest printed line
 struct Worker {
     // The position: the board of the current node, a record per ply from the root (record 0),
     // the key of every position since the set-up indexed by gamePly, and the node count.
+    Board          board;
     PositionState* current = StateStack;
     uint64_t       nodes;
     uint64_t       pollDue;   // node count at which the tree polls next (uci/poll schedules it)
     int32_t        gamePly;
     PawnEntry*     pawnEntry = PawnHash;   // the slot of the current pawnKey; never null
-    Board          board;
     uint16_t       History[16][64];   // [piece code][destination]: high byte cut-offs, low byte tries
     PositionState  StateStack[MaxPly];
     uint64_t       KeyHistory[KeyHistorySize];
