@@ -45,7 +45,7 @@ extern GoLimits limits;   // the running search's, or the last one's
 
 // The options the search and the time budget read; the option table (uci/options) owns their
 // names, defaults and ranges and is their only writer. An option the build does not offer
-// stays zero; the root driver applies the basic build's fixed behaviour.
+// holds the value the table fixes for it.
 struct SearchOptions {
     int  multiPv;        // the MultiPV option: principal variations of an unclocked search
     bool halfPly;        // deepen by one half ply per iteration instead of two

@@ -5,7 +5,6 @@
 #include <cassert>
 #include <cstdio>
 #include <cstring>
-#include "base/build.h"
 #include "base/platform.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -156,9 +155,9 @@ static bool mateFromRoot(int* value) {
 // deeper look.
 // True when the iterations ran out, false when the mate limit ended them.
 static bool iterate() {
-    const bool useAspiration = BasicBuild || options.aspiration;
-    const bool failLowLines  = !BasicBuild && options.extendedInfo;
-    const int  step          = !BasicBuild && options.halfPly ? 1 : PlyUnit;
+    const bool useAspiration = options.aspiration;
+    const bool failLowLines  = options.extendedInfo;
+    const int  step          = options.halfPly ? 1 : PlyUnit;
 
     // Depth 127 marks a permanent bound in the hash table; no iteration may store it.
     const int depthLimit = limits.maxDepth < FixedDepth ? limits.maxDepth : FixedDepth;

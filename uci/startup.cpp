@@ -21,9 +21,10 @@
 #include "uci/session.h"
 
 // Start-up: every module's set-up, in the order they depend on each other. The processor
-// queries pick the evaluation build and (32-bit) the prefetch; the geometry tables come
-// before everything that reads them; the new game sets up the start position, which needs
-// the keys, the piece-square values and the hash table. Each step runs once per process.
+// queries pick the evaluation build and (32-bit) the prefetch; the option table's defaults
+// allocate the transposition table; the geometry tables come before everything that reads
+// them; the new game sets up the start position, which needs the keys, the piece-square
+// values and the hash table. Each step runs once per process.
 void initEngine() {
     static bool done = false;
     if (done) return;
@@ -41,7 +42,6 @@ void initEngine() {
     // by the search's own probes they cost the first move of a game several milliseconds.
     resetWorker(worker);
     clearPvHash();
-    resizeHash(DefaultHashMb);
     initTables();
     initEvalTables();
     initFenCodes();
@@ -51,17 +51,17 @@ void initEngine() {
 }
 
 // Everything a session can change goes back to its start-up value; the constant tables
-// are filled once and kept. The table shrinks to the smallest size, which keeps the reset
-// cheap for a fuzzer that runs thousands of sessions, and only a resize or a clear can
-// change what a search sees. Output and input are left as the harness set them up, apart
+// are filled once and kept. After the option defaults the table shrinks to the smallest
+// size, which keeps the reset cheap for a fuzzer that runs thousands of sessions, and only
+// a resize or a clear can change what a search sees. Output and input are left as the harness set them up, apart
 // from what the input layer still holds of the last session.
 void resetEngineForTest() {
     initEngine();
     resetSearchControl(ControlReset::StartUp);
     resetOptions();
     resetCommandLoop();
-    session = Session();
-    hashDate         = 1;
+    session  = Session();
+    hashDate = 1;
     resetWorker(worker);
     resizeHash(MinHashMb);   // newGame clears it, whether it could be resized or not
     clearPvHash();
