@@ -69,7 +69,7 @@ struct RootResult {
     uint32_t startTime;                 // tick count at which the search started; its times count from it
     Move    bestMove;                   // best root move so far; printed as "bestmove"
     int     bestScore;                  // its score
-    int     scoreDropped;               // the last iteration scored more than 50 below the one before
+    int     scoreDropped;               // the last iteration scored more than ScoreDropMargin below the one before
     int     bestMoveChanged;            // a new best move appeared at six plies or more
     int     bestMoveStable;             // no new best move in the current root search
     int     easyMove;                   // the best move stands clearly above the alternatives

@@ -14,9 +14,8 @@ static Move        serve(PositionState* node);
 
 // Selection sort done lazily: the best remaining entry is swapped to the front only when
 // asked for, so a node that cuts off early never sorts the rest. Signed comparison: the key
-// decides, then the larger move code. One scan finds the best and one swap places it; the
-// entries left behind come in another order than a swap at every improvement would leave,
-// but each later call again takes their maximum, so the moves are served in the same order.
+// decides, then the larger move code. Each call serves the maximum of what is left, so the
+// order of the entries behind it does not matter.
 ScoredMove pickBest(ScoredMove* position) {
     ScoredMove* best = position;
     for (ScoredMove* later = position + 1; *later; later++)

@@ -148,18 +148,18 @@ static bool mateFromRoot(int* value) {
     return true;
 }
 
-// Iterative deepening in half plies. From the seventh iteration on, each iteration starts
-// with a window of +-15 around the previous score; a failure widens only the failing
-// side, doubling the step, and after the fifth failure the full window is used. A fail
-// high also deepens the iteration by a ply, since the move that failed high is worth a
-// deeper look.
+// Iterative deepening in half plies. From AspirationIteration on, each iteration starts
+// with a window of +-AspirationWindow around the previous score; a failure widens only the
+// failing side, doubling the step, and once the step reaches AspirationGiveUp the full window
+// is used. A fail high also deepens the iteration by a ply, since the move that failed high
+// is worth a deeper look.
 // True when the iterations ran out, false when the mate limit ended them.
 static bool iterate() {
     const bool useAspiration = options.aspiration;
     const bool failLowLines  = options.extendedInfo;
     const int  step          = options.halfPly ? 1 : PlyUnit;
 
-    // Depth 127 marks a permanent bound in the hash table; no iteration may store it.
+    // FixedDepth marks a permanent bound in the hash table; no iteration may store it.
     const int depthLimit = limits.maxDepth < FixedDepth ? limits.maxDepth : FixedDepth;
 
     int depth = OnePlyDepth, previous = -MateScore;
@@ -345,8 +345,8 @@ int searchRootMulti(int depth) {
 }
 
 // The legal root moves in generation order, with the hash move in front. On the way each
-// alternative gets a quick quiescence look: if one comes within 150 of the hash move's
-// value, the position is no easy move.
+// alternative gets a quick quiescence look: if one comes within EasyMoveMargin of the hash
+// move's value, the position is no easy move.
 void buildRootList() {
     assert(worker->current == worker->StateStack);
     PositionState* root = worker->StateStack;

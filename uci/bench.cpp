@@ -28,8 +28,6 @@ static const char* const BenchPositions[10] = {
     "1r2r2k/4Npbp/p2pb3/q3p2Q/1nB1Pp2/NP6/P4PPP/2R2RK1 w - - 0 21",
 };
 
-constexpr int MinBenchDepth = 5, MaxBenchDepth = 32;
-
 // The number starts right after "bench" and one separator; anything that is no number
 // reads as 0 and so asks for the smallest depth.
 int benchmarkDepth(const char* line) {
