@@ -105,6 +105,28 @@ void clearPvHash() { memset(PvHash, 0, sizeof PvHash); }
 // cluster converges on one entry per position (a permanent store makes those duplicates the
 // first victims instead). An ordinary upper bound of depth 0 never blocks a deeper one, while a
 // lower bound of depth 0 may.
+// A slot's two bounds as a store of one side sees them: its own and the other one.
+template <bool Lower>
+struct BoundSides {
+    int16_t& own;
+    uint8_t& ownDepth;
+    int16_t& other;
+    uint8_t& otherDepth;
+    explicit BoundSides(HashEntry* slot)
+        : own(Lower ? slot->lower : slot->upper), ownDepth(Lower ? slot->lowerDepth : slot->upperDepth),
+          other(Lower ? slot->upper : slot->lower), otherDepth(Lower ? slot->upperDepth : slot->lowerDepth) {}
+};
+
+// A slot of this position: refreshed, and its other bound pulled along where the new one
+// passes it.
+template <bool Lower, bool Fixed>
+static inline __attribute__((always_inline)) void touchSlot(HashEntry* slot, BoundSides<Lower>& side, int value,
+                                                            int depth, uint32_t date) {
+    slot->date = date;
+    bool passes = Lower ? side.other < value : side.other > value;
+    if ((Fixed || side.otherDepth <= depth) && passes) side.other = int16_t(value);
+}
+
 template <bool Lower, bool Fixed>
 static inline __attribute__((always_inline)) void storeBound(Move move, int value, int depth) {
     assert(depth >= 0 && depth <= 255 && value >= INT16_MIN && value <= INT16_MAX);
@@ -122,30 +144,26 @@ static inline __attribute__((always_inline)) void storeBound(Move move, int valu
         if (slot->key != key) {
             keep = deeperBound(slot);
         } else {
-            int16_t& own        = Lower ? slot->lower : slot->upper;
-            uint8_t& ownDepth   = Lower ? slot->lowerDepth : slot->upperDepth;
-            int16_t& other      = Lower ? slot->upper : slot->lower;
-            int      otherDepth = Lower ? slot->upperDepth : slot->lowerDepth;
-            slot->date = keyDate;
-            if ((Fixed || otherDepth <= depth) && weaker(other, value)) other = int16_t(value);
-            if (Fixed || ownDepth < depth) {
-                if (!weaker(value, own) || (!Lower && !Fixed && ownDepth == 0)) {
-                    ownDepth = uint8_t(depth);
-                    own      = int16_t(value);
+            BoundSides<Lower> side(slot);
+            touchSlot<Lower, Fixed>(slot, side, value, depth, keyDate);
+            if (Fixed || side.ownDepth < depth) {
+                if (!weaker(value, side.own) || (!Lower && !Fixed && side.ownDepth == 0)) {
+                    side.ownDepth = uint8_t(depth);
+                    side.own      = int16_t(value);
                     if (Lower && move) slot->move = move;
                     if (Fixed) slot->date = PermanentDate;
                     break;
                 }
-                keep = ownDepth;
-            } else if (ownDepth == depth) {
-                if (weaker(own, value)) {
-                    own = int16_t(value);
+                keep = side.ownDepth;
+            } else if (side.ownDepth == depth) {
+                if (weaker(side.own, value)) {
+                    side.own = int16_t(value);
                     if (Lower && move) slot->move = move;
                 }
                 break;
             } else {
-                if (!weaker(own, value)) return;
-                keep = ownDepth;
+                if (!weaker(side.own, value)) return;
+                keep = side.ownDepth;
             }
         }
         considerVictim(slot, keep, &victim, &lowest);
@@ -168,16 +186,12 @@ static inline __attribute__((always_inline)) void storeBound(Move move, int valu
     for (i++; i < ClusterSize; i++) {
         HashEntry* dup = cluster + i;
         if (dup->key != key) continue;
-        int16_t& own        = Lower ? dup->lower : dup->upper;
-        uint8_t& ownDepth   = Lower ? dup->lowerDepth : dup->upperDepth;
-        int16_t& other      = Lower ? dup->upper : dup->lower;
-        int      otherDepth = Lower ? dup->upperDepth : dup->lowerDepth;
-        dup->date = keyDate;
-        if ((Fixed || otherDepth <= depth) && weaker(other, value)) other = int16_t(value);
-        if ((Fixed || ownDepth <= depth) && !weaker(value, own)) {
-            ownDepth = 0;
+        BoundSides<Lower> side(dup);
+        touchSlot<Lower, Fixed>(dup, side, value, depth, keyDate);
+        if ((Fixed || side.ownDepth <= depth) && !weaker(value, side.own)) {
+            side.ownDepth = 0;
             if (Fixed) dup->date = 0;
-            else own = int16_t(value);
+            else side.own = int16_t(value);
         }
     }
 }
