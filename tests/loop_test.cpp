@@ -199,6 +199,28 @@ TEST_F(LoopTest, NumbersSaturateAndStopAtTheFirstNonDigit) {
     for (auto& c : cases) EXPECT_EQ(readNumber(c.text), c.value) << c.text;
 }
 
+// A word is copied up to the room given and measured whole; a move word has four or five
+// letters, and anything longer or shorter is none, however it starts.
+TEST_F(LoopTest, WordsAreCopiedCutToTheRoomAndMoveWordsHaveFourOrFiveLetters) {
+    const struct {
+        const char* word;
+        int         length;
+        const char* kept;       // in room for six
+        int         moveLength;
+    } cases[] = {
+        // clang-format off
+        {"e2e4 d2d4", 4, "e2e4",  4}, {"e7e8q", 5, "e7e8q", 5}, {"e2e4xyz", 7, "e2e4x", 0},
+        {"e2e", 3, "e2e", 0},         {"", 0, "", 0},           {"e2e4q1 x", 6, "e2e4q", 0},
+        // clang-format on
+    };
+    for (auto& c : cases) {
+        char text[6] = "?????";
+        EXPECT_EQ(copyWord(c.word, text, sizeof text), c.length) << c.word;
+        EXPECT_STREQ(text, c.kept) << c.word;
+        EXPECT_EQ(moveWordText(c.word, text), c.moveLength) << c.word;
+    }
+}
+
 // During a pondering search "ponderhit" switches the clock on, and during any other search it
 // changes nothing; while idle it prints only a result that a finished ponder search still
 // holds back, and that only once.

@@ -172,12 +172,7 @@ static void computeBudget(GoLimits* goLimits, int64_t time, int64_t increment, i
 static const char* readSearchMoves(const char* word, GoLimits* goLimits) {
     while (word[0] >= 'a' && word[0] <= 'h' && word[1] >= '1' && word[1] <= '8') {
         char text[6];
-        int  length = 0;
-        while (length < 5 && word[length] && word[length] != ' ') {
-            text[length] = word[length];
-            length++;
-        }
-        text[length] = 0;
+        copyWord(word, text, sizeof text);
         Move move = parseMove(text);
         if (move && goLimits->searchMoveCount < MaxSearchMoves) goLimits->searchMoves[goLimits->searchMoveCount++] = move;
         word = nextWord(word);
