@@ -253,6 +253,11 @@ TEST_F(GoTest, SearchMovesRestrictTheRoot) {
     EXPECT_EQ(request.limits.searchMoves[255], parseMove("a2a3"));
     EXPECT_EQ(request.limits.untimed, 0);
 
+    // A move word is read by its first five letters, however long it is.
+    parse("go searchmoves e2e4xyz d2d4");
+    ASSERT_EQ(request.limits.searchMoveCount, 2);
+    EXPECT_EQ(request.limits.searchMoves[0], parseMove("e2e4"));
+
     // An empty list restricts nothing, also when a parameter follows it.
     for (const char* line : { "go searchmoves", "go depth 5 searchmoves", "go searchmoves depth 5" }) {
         parse(line);
