@@ -1,4 +1,4 @@
-// board/makemove.cpp: make, unmake and null move on the global position
+// board/makemove.cpp: make, unmake and null move on the worker's position
 #include "board/makemove.h"
 #include <cassert>
 #include "base/platform.h"

@@ -2,10 +2,11 @@
 //
 // A worker holds the position it searches (the board, a state record per ply, the key history
 // and the node count), the tables only it writes (the history cells, the pawn hash), the line
-// it prints and the return point of an abandoned search. The tables filled at start-up and the
-// transposition and PV tables are shared and live elsewhere. Data only for the fields that a
-// higher layer owns: the picker credits History, the evaluation fills the pawn hash, the
-// reports build the PV line and the abort routine (search/abort) arms the return point.
+// it prints, the root move it is searching and the return point of an abandoned search. The
+// tables filled at start-up and the transposition and PV tables are shared and live elsewhere.
+// Data only for the fields that a higher layer owns: the picker credits History, the
+// evaluation fills the pawn hash, the reports build the PV line, the root driver records the
+// root move for the input poll, and the abort routine (search/abort) arms the return point.
 #pragma once
 #include <csetjmp>
 #include <cstdint>
@@ -53,11 +54,10 @@ struct Worker {
 // How the code reaches the worker of the search it runs in. With one searcher it is a fixed
 // object, so that every field is a fixed address, as cheap as a global of its own. A build with
 // several searchers gives each thread a pointer to its own worker.
-#if defined(VESK_THREADS)
-extern thread_local Worker* worker;
-#endif
 extern Worker mainWorker;   // the searcher of the command loop's thread
-#if !defined(VESK_THREADS)
+#if defined(VESK_THREADS)
+extern thread_local Worker* worker;   // each thread sets its own; mainWorker until then
+#else
 constexpr Worker* worker = &mainWorker;
 #endif
 
