@@ -4,7 +4,8 @@
 #include "board/movecheck.h"
 #include "board/movegen.h"
 #include "search/picker.h"
-#include "search/search.h"
+#include "search/margins.h"
+#include "search/node.h"
 
 // Searches the hash move hm (when valid) and then every other evasion, each with
 // Child(1 - beta, childDepth, ChildFlags), and returns beta at the first fail high; otherwise
@@ -14,7 +15,7 @@ template <int (*Child)(int, int, int)>
 inline int searchEvasionMoves(int beta, int depth, int childDepth, Move hm) {
     if (hm) {
         if (!moveIsValid(hm)) {
-            current->bestMove = 0;
+            worker->current->bestMove = 0;
         } else {
             makeMove(hm);
             int r = -Child(1 - beta, childDepth, ChildFlags);
@@ -26,8 +27,8 @@ inline int searchEvasionMoves(int beta, int depth, int childDepth, Move hm) {
         }
     }
 
-    generateEvasions(current->moves);
-    for (ScoredMove* p = current->moves; *p; p++) {
+    generateEvasions(worker->current->moves);
+    for (ScoredMove* p = worker->current->moves; *p; p++) {
         Move m = Move(pickBest(p));
         if (m == hm) continue;
         makeMove(m);

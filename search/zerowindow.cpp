@@ -10,7 +10,8 @@
 #include "search/evasions.h"
 #include "search/picker.h"
 #include "search/quiesce.h"
-#include "search/search.h"
+#include "search/margins.h"
+#include "search/node.h"
 
 static inline int child(int beta, int depth, int flags);
 static int        cutoff(Move m, int beta, int depth, bool quietStage);
@@ -31,8 +32,8 @@ static int cutoff(Move m, int beta, int depth, bool quietStage) {
 // Some knight, bishop, rook or queen on the board (the material phase is not zero): without
 // one, zugzwang is common enough that passing proves nothing.
 static inline bool hasPieces() {
-    Bitboard kingsAndPawns = board.bitboards[WhitePawn] | board.bitboards[BlackPawn]
-                           | board.bitboards[WhiteKing] | board.bitboards[BlackKing];
+    Bitboard kingsAndPawns = worker->board.bitboards[WhitePawn] | worker->board.bitboards[BlackPawn]
+                           | worker->board.bitboards[WhiteKing] | worker->board.bitboards[BlackKing];
     return (occupancy() & ~kingsAndPawns) != 0;
 }
 
@@ -41,7 +42,7 @@ int lateMoveReduction(int depth, int count) {
     int log2Count = 31 - __builtin_clz(unsigned(count));
     if (depth > FullReductionDepth) return log2Count;
     int r = FullReductionDepth - depth < log2Count ? FullReductionDepth - depth : log2Count;
-    return r > 2 ? r : 2;
+    return r > MinLateReduction ? r : MinLateReduction;
 }
 
 int searchZw(int beta, int depth, int flags) {
@@ -49,7 +50,7 @@ int searchZw(int beta, int depth, int flags) {
     int value;
     if (prologueFlags(beta, flags, &value)) return value;
 
-    PositionState* node = current;
+    PositionState* node = worker->current;
     HashHint hash = { Move(flags & HintMask), -MateScore, 0 };
     node->bestMove = hash.move;
     if (((flags & ProbeHash) || depth > ZwProbeAlwaysDepth) && probeEndsNode(beta, depth, true, &hash, &value)) return value;
@@ -80,7 +81,7 @@ int searchZw(int beta, int depth, int flags) {
     // Static pruning. Near the horizon a score far below beta hands the node to the quiescence
     // search (razoring) and a score far above it is trusted as a fail high.
     int score  = node->score;
-    int margin = 16 * (depth > Horizon ? depth - Horizon : 0) + 50;
+    int margin = StaticMarginStep * (depth > Horizon ? depth - Horizon : 0) + StaticMarginBase;
     if (notMate) {
         if (depth <= RazorDepth) {
             if (score + margin < beta) return quiesce(beta, RazorQuiesceDepth, hm | ProbeHash);
@@ -103,7 +104,7 @@ int searchZw(int beta, int depth, int flags) {
             return beta;
         }
         Move reply = (node + 1)->bestMove;
-        if (reply && board.squares[moveTo(reply)] != Empty) threat = squareBit(moveTo(reply));
+        if (reply && worker->board.squares[moveTo(reply)] != Empty) threat = squareBit(moveTo(reply));
     }
 
     // Singular extension: when every other move falls clearly short of the hash move's bound, the
@@ -146,17 +147,17 @@ int searchZw(int beta, int depth, int flags) {
         int them             = node->turn ^ 1;
         node->stage          = GenTargetCaptures;
         count                = 1;
-        node->captureTargets = board.bitboards[them];
-        if (depth <= FutilityPawnsDepth && score + 32 * (depth - Horizon) + 250 < beta) {
-            node->captureTargets ^= board.bitboards[WhitePawn + them];
-            if (depth <= FutilityMinorsDepth && score + 48 * (depth - Horizon) + 450 < beta)
-                node->captureTargets ^= board.bitboards[WhiteKnight + them]
-                                      | board.bitboards[WhiteLightBishop + them]
-                                      | board.bitboards[WhiteDarkBishop + them];
+        node->captureTargets = worker->board.bitboards[them];
+        if (depth <= FutilityPawnsDepth && score + FutilityPawnsStep * (depth - Horizon) + FutilityPawnsBase < beta) {
+            node->captureTargets ^= worker->board.bitboards[WhitePawn + them];
+            if (depth <= FutilityMinorsDepth && score + FutilityMinorsStep * (depth - Horizon) + FutilityMinorsBase < beta)
+                node->captureTargets ^= worker->board.bitboards[WhiteKnight + them]
+                                      | worker->board.bitboards[WhiteLightBishop + them]
+                                      | worker->board.bitboards[WhiteDarkBishop + them];
         }
     }
 
-    int pruneCount = depth - 14 > 3 ? depth - 14 : 3;
+    int pruneCount = depth - LatePruneDepthOffset > LatePruneMinCount ? depth - LatePruneDepthOffset : LatePruneMinCount;
     for (Move m; (m = pickMove()) != 0; ) {
         if (m == hm) continue;
         prefetchChild(m);
@@ -172,9 +173,9 @@ int searchZw(int beta, int depth, int flags) {
         makeMove(m);
         // Late-move reduction, logarithmic in the move number, re-searched at full depth on a
         // fail high.
-        if (quiet && depth >= LateMoveReductionDepth && count > 3) f = depth - lateMoveReduction(depth, count) - PlyUnit;
+        if (quiet && depth >= LateMoveReductionDepth && count > LateReductionMinCount) f = depth - lateMoveReduction(depth, count) - PlyUnit;
         int r = -child(1 - beta, f, ChildFlags);
-        if (r >= beta && f < e) r = -child(1 - beta, e, current->bestMove | CheckDraw | NeedEval);
+        if (r >= beta && f < e) r = -child(1 - beta, e, worker->current->bestMove | CheckDraw | NeedEval);
         unmakeMove(m);
         if (r >= beta) return cutoff(m, beta, depth, node->stage == Quiets);
         if (r < -MateScore) count--;
@@ -198,7 +199,7 @@ int searchEvasions(int beta, int depth, int flags) {
 }
 
 int singularTest(int beta, int depth, Move excluded) {
-    current->stage = sideInCheck() ? GenEvasions : GenCaptures;
+    worker->current->stage = sideInCheck() ? GenEvasions : GenCaptures;
     for (Move m; (m = pickMove()) != 0; ) {
         if (m == excluded) continue;
         makeMove(m);
@@ -217,14 +218,14 @@ bool threatAnswer(Move move, Bitboard threat) {
     int s    = lsb(threat);
     int from = moveFrom(move);
     if (from == s) return true;
-    int piece = board.squares[from];
+    int piece = worker->board.squares[from];
     int to    = moveTo(move);
     if (piece >= WhiteKing) return false;
-    if (piece < WhiteKnight) return (PawnAttacks[current->turn][to] & threat) != 0;
+    if (piece < WhiteKnight) return (PawnAttacks[worker->current->turn][to] & threat) != 0;
     if (piece < WhiteLightBishop) return (KnightAttacks[to] & threat) != 0;
     Bitboard segment = Between[s][to];
     Bitboard lines   = piece < WhiteRook ? BishopLines[s] : piece < WhiteQueen ? RookLines[s] : ~Bitboard(0);
     if (!(segment & lines)) return false;
-    if (current->attacks[from] & threat) return false;
+    if (worker->current->attacks[from] & threat) return false;
     return (segment & occupancy()) == 0;
 }

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 #include <thread>
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
@@ -14,6 +14,7 @@
 #include "search/root.h"
 #include "tests/support/engine_session.h"
 #include "uci/loop.h"
+#include "uci/session.h"
 
 namespace {
 
@@ -61,8 +62,8 @@ TEST_F(RootTest, IterationsFollowTheDepthLimit) {
         // A depth-limited search prints its result, with the first root move at depth 0.
         std::vector<std::string> best = linesStartingWith(out, "bestmove ");
         ASSERT_EQ(best.size(), 1u) << out;
-        EXPECT_EQ(runState.searching, 0);
-        EXPECT_EQ(runState.returnArmed, 0);
+        EXPECT_EQ(::session.phase, SearchPhase::Idle);
+        EXPECT_EQ(worker->returnArmed, 0);
     }
 }
 
@@ -99,7 +100,7 @@ TEST_F(RootTest, NoRootMoveAnswersWithTheNullMoveOrTheRestriction) {
         } else {
             EXPECT_EQ(linesStartingWith(out, "bestmove "), std::vector<std::string>{expected}) << out;
         }
-        EXPECT_EQ(runState.searching, 0);
+        EXPECT_EQ(::session.phase, SearchPhase::Idle);
     }
 }
 
@@ -108,13 +109,13 @@ TEST_F(RootTest, SearchMovesRestrictTheRoot) {
     std::vector<std::string> best = linesStartingWith(out, "bestmove ");
     ASSERT_EQ(best.size(), 1u) << out;
     EXPECT_TRUE(best[0].substr(0, 13) == "bestmove a2a3" || best[0].substr(0, 13) == "bestmove h2h3") << out;
-    EXPECT_EQ(countMoves(StateStack[0].moves), 2);
+    EXPECT_EQ(countMoves(worker->StateStack[0].moves), 2);
 }
 
 // After a completed search the root list still holds every legal move once, best first.
 TEST_F(RootTest, RootListKeepsEveryMoveBestFirst) {
     run({ "position startpos moves e2e4", "go depth 4" });
-    const ScoredMove* list = StateStack[0].moves;
+    const ScoredMove* list = worker->StateStack[0].moves;
     ASSERT_EQ(countMoves(list), 20);
     EXPECT_EQ(Move(list[0]), rootResult.bestMove);
     for (int i = 0; i < 20; i++)
@@ -136,17 +137,17 @@ TEST_F(RootTest, RootListHoldsTheLegalMovesWithTheHashMoveFirst) {
         rootResult.easyMove = 1;
         evaluate();
         buildRootList();
-        ASSERT_EQ(countMoves(StateStack[0].moves), c.legal) << c.fen;
+        ASSERT_EQ(countMoves(worker->StateStack[0].moves), c.legal) << c.fen;
 
         // A stored move of the root goes to the front and becomes the best move.
-        Move last = Move(StateStack[0].moves[c.legal - 1]);
+        Move last = Move(worker->StateStack[0].moves[c.legal - 1]);
         storeLower(last, 0, 20);
         rootResult.bestMove = 0;
         evaluate();
         buildRootList();
-        EXPECT_EQ(Move(StateStack[0].moves[0]), last) << c.fen;
+        EXPECT_EQ(Move(worker->StateStack[0].moves[0]), last) << c.fen;
         EXPECT_EQ(rootResult.bestMove, last) << c.fen;
-        EXPECT_EQ(countMoves(StateStack[0].moves), c.legal) << c.fen;
+        EXPECT_EQ(countMoves(worker->StateStack[0].moves), c.legal) << c.fen;
     }
 }
 
@@ -237,23 +238,34 @@ TEST_F(RootTest, ClosingLineAfterAFailLowGivesItsBound) {
     EXPECT_EQ(scoreOf(closing[0]), scoreOf(info.back())) << out;
 }
 
+// A stop signal left from before (a "stop" while idle, a MultiPV change) does not end the
+// next search: every search starts without one.
+TEST_F(RootTest, ASearchStartsWithoutAnEarlierStopSignal) {
+    signals.stopRequested = 1;
+    signals.stopCommanded = 1;
+    std::string out = run({ "position startpos", "go depth 3" });
+    EXPECT_EQ(linesStartingWith(out, "info depth 3").size(), 1u) << out;
+    EXPECT_EQ(linesStartingWith(out, "bestmove ").size(), 1u) << out;
+    EXPECT_EQ(signals.stopRequested | signals.stopCommanded, 0);
+}
+
 TEST_F(RootTest, ClockedSearchEndsOnItsOwn) {
     auto start = std::chrono::steady_clock::now();
     std::string out = run({ "position startpos", "go wtime 1500 btime 1500" });
     auto used = std::chrono::steady_clock::now() - start;
     EXPECT_LT(used, std::chrono::seconds(2));
     EXPECT_EQ(linesStartingWith(out, "bestmove ").size(), 1u) << out;
-    EXPECT_EQ(runState.searching, 0);
-    EXPECT_EQ(current, StateStack);
+    EXPECT_EQ(::session.phase, SearchPhase::Idle);
+    EXPECT_EQ(worker->current, worker->StateStack);
 }
 
 // "stop" reaches the search through the input poll, deep in the tree; the root comes back
 // exactly as "position" left it and the result is printed once, never again on a later "stop".
 TEST_F(RootTest, StopEndsTheSearchAndRestoresTheRoot) {
     executeLine("position startpos moves e2e4 e7e5 g1f3");
-    Board         boardBefore = board;
-    PositionState rootBefore  = StateStack[0];
-    int           plyBefore   = gamePly;
+    Board         boardBefore = worker->board;
+    PositionState rootBefore  = worker->StateStack[0];
+    int           plyBefore   = worker->gamePly;
 
     std::thread stopper([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -264,14 +276,14 @@ TEST_F(RootTest, StopEndsTheSearchAndRestoresTheRoot) {
 
     std::vector<std::string> best = linesStartingWith(out, "bestmove ");
     ASSERT_EQ(best.size(), 1u) << out;
-    EXPECT_EQ(runState.searching, 0);
-    EXPECT_EQ(runState.returnArmed, 0);
-    EXPECT_EQ(current, StateStack);
-    EXPECT_EQ(gamePly, plyBefore);
-    EXPECT_EQ(memcmp(&board, &boardBefore, sizeof board), 0);
-    EXPECT_EQ(StateStack[0].key, rootBefore.key);
-    EXPECT_EQ(memcmp(StateStack[0].attacks, rootBefore.attacks, sizeof rootBefore.attacks), 0);
-    EXPECT_EQ(StateStack[0].castleRights, rootBefore.castleRights);
+    EXPECT_EQ(::session.phase, SearchPhase::Idle);
+    EXPECT_EQ(worker->returnArmed, 0);
+    EXPECT_EQ(worker->current, worker->StateStack);
+    EXPECT_EQ(worker->gamePly, plyBefore);
+    EXPECT_EQ(memcmp(&worker->board, &boardBefore, sizeof worker->board), 0);
+    EXPECT_EQ(worker->StateStack[0].key, rootBefore.key);
+    EXPECT_EQ(memcmp(worker->StateStack[0].attacks, rootBefore.attacks, sizeof rootBefore.attacks), 0);
+    EXPECT_EQ(worker->StateStack[0].castleRights, rootBefore.castleRights);
 
     EXPECT_EQ(run({ "stop" }), "");
 }

@@ -1,12 +1,12 @@
 // tools/eval.cpp: the static evaluation of a FEN
 #include <cstdio>
 #include <cstring>
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "tools/commands.h"
 #include "uci/inspect.h"
-#include "uci/session.h"
+#include "uci/startup.h"
 
 static int usage(const char* problem) {
     fprintf(stderr, "eval: %s\nusage: vesk-tool eval [--favor white|none|black] [--space] [--portable] [--verbose] FEN\n",

@@ -6,17 +6,14 @@
 // to a queen only, so every queen promotion is also played as a knight, rook and bishop here.
 #include "uci/inspect.h"
 #include <cinttypes>
-#include <csetjmp>
 #include <cstdio>
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "board/attackmaps.h"
 #include "search/control.h"
-#include "uci/bench.h"
-#include "uci/loop.h"
 #include "uci/session.h"
 
 void printDiagram() {
@@ -24,13 +21,13 @@ void printDiagram() {
     const char* rule = " +---+---+---+---+---+---+---+---+\n";
     printf("\n%s", rule);
     for (int rank = 7; rank >= 0; rank--) {
-        for (int file = 0; file < 8; file++) printf(" | %c", Letters[board.squares[8 * rank + file]]);
+        for (int file = 0; file < 8; file++) printf(" | %c", Letters[worker->board.squares[8 * rank + file]]);
         printf(" | %d\n%s", rank + 1, rule);
     }
     printf("   a   b   c   d   e   f   g   h\n\n");
     char fen[128];
     writeFen(fen);
-    printf("Fen: %s\nKey: %016" PRIX64 "\n", fen, StateStack[0].key);
+    printf("Fen: %s\nKey: %016" PRIX64 "\n", fen, worker->StateStack[0].key);
     fflush(stdout);
 }
 
@@ -45,10 +42,10 @@ static void printTotal(const char* name, PackedScore total) {
 
 // The breakdown, White's point of view; the last line is the score of the side to move.
 void printEvaluation(bool verbose) {
-    current = StateStack;
+    worker->current = worker->StateStack;
     if (!verbose) {
         evaluate();
-        printf("%d\n", current->score);
+        printf("%d\n", worker->current->score);
         fflush(stdout);
         return;
     }
@@ -67,7 +64,7 @@ void printEvaluation(bool verbose) {
     if (t.overflow) printf("scale        none\n");
     else            printf("scale        %d/240\n", t.scale);
     printf("white view   %d\n", t.result);
-    printf("%d\n", current->score);
+    printf("%d\n", worker->current->score);
     fflush(stdout);
 }
 
@@ -95,8 +92,8 @@ static bool playLegal(Move move) {
 // Calls visit(move) with each legal move of the current node made, in generation order.
 template <class Visit>
 static void forEachLegalMove(Visit visit) {
-    ScoredMove* end = generateAllMoves(current->moves);   // the node's attack maps are current
-    for (ScoredMove* entry = current->moves; entry < end; ++entry) {
+    ScoredMove* end = generateAllMoves(worker->current->moves);   // the node's attack maps are current
+    for (ScoredMove* entry = worker->current->moves; entry < end; ++entry) {
         Move moves[4];
         for (int i = 0, n = expandPromotions(Move(*entry), moves); i < n; ++i) {
             if (!playLegal(moves[i])) continue;
@@ -129,36 +126,26 @@ uint64_t printDivide(int depth) {
 }
 
 // Runs on the root like the benchmark: "stop" ends it early (the lines printed so far stand),
-// and the root is put back from a copy either way.
+// and the root is put back from the worker's root copy either way.
 void runPerft(int depth) {
-    static RootCopy rootCopy;
-    static GoLimits lastLimits;
     if (depth < 1) depth = 1;
     if (depth > MaxPerftDepth) depth = MaxPerftDepth;
-    uint64_t nodesBefore = nodes;
-    saveRoot(&rootCopy);
-    current = StateStack;
+    uint64_t nodesBefore = worker->nodes;
+    saveRoot();
+    worker->current = worker->StateStack;
     refreshAttackMaps();
 
     // The count runs without limits; the last search's come back afterwards, since its held
     // result may still be asked for.
-    lastLimits = limits;
+    const GoLimits lastLimits = limits;
     resetSearchControl(ControlReset::GoLimits);
-    benchmarkRunning = PerftRunning;
-    schedulePoll();
-    if (setjmp(runState.searchReturn)) {
-        runState.returnArmed = 0;
-    } else {
-        runState.returnArmed = 1;
+    auto count = [depth] {
         uint64_t total = printDivide(depth);
-        runState.returnArmed = 0;
         printf("\nNodes searched: %" PRIu64 "\n", total);
-    }
+    };
+    runOnRoot(LoopMode::Perft, count);
     fflush(stdout);
-    benchmarkRunning       = 0;
-    runState.stopRequested = 0;
-    limits                 = lastLimits;
-    restoreRoot(rootCopy);
-    nodes = nodesBefore;
-    if (quitAfterBenchmark) quit();
+    limits = lastLimits;
+    restoreRoot();
+    worker->nodes = nodesBefore;
 }

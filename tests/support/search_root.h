@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <cstring>
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "search/hash.h"
-#include "search/search.h"
+#include "search/node.h"
 #include "uci/session.h"
+#include "uci/startup.h"
 
 namespace support {
 
@@ -18,22 +19,21 @@ class SearchRootTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { initEngine(); }
 
-    // The root as the search driver leaves it: fresh tables and history, clean records below the
-    // root, a new table generation, and no input poll (no GUI is listening).
+    // The root as the search driver leaves it: a fresh worker, fresh tables and history, a new
+    // table generation, and no input poll (no GUI is listening).
     void setRoot(const char* fen) {
+        resetWorker(worker);
         newGame();
         clearPvHash();
         ASSERT_TRUE(setupFromFen(fen)) << fen;
-        clearPlies();
         hashDate++;
-        nodes = 0;
-        runState.pollDue = UINT64_MAX;
+        worker->pollDue = UINT64_MAX;
     }
 
     // The static score of the root, with its attack maps, as a caller without NeedEval expects.
     int rootScore() {
         evaluate();
-        return current->score;
+        return worker->current->score;
     }
 
     bool storedFailLow(int beta, int depth) {
