@@ -56,11 +56,12 @@ static void updateSliders(const PositionState* __restrict P, PositionState* __re
 // not grant en passant. Castling, en passant, promotions and double pushes beside an enemy
 // pawn are rare enough to be left out; the prediction is only used for a prefetch.
 uint64_t childKey(Move move) {
+    const Board& board = worker->board;
     const PositionState* const P = worker->current;
     const int from   = moveFrom(move);
     const int to     = moveTo(move);
-    const int piece  = worker->board.squares[from];
-    const int victim = worker->board.squares[to];
+    const int piece  = board.squares[from];
+    const int victim = board.squares[to];
     const int rights = P->castleRights & CastleMask[from] & CastleMask[to];
     uint64_t  key    = P->key ^ SideKey ^ PieceKeys[piece][from] ^ PieceKeys[piece][to]
                      ^ CastleKeys[P->castleRights] ^ CastleKeys[rights];
@@ -75,17 +76,18 @@ uint64_t childKey(Move move) {
 void prefetchChild(Move move) { prefetchTransTable(childKey(move)); }
 
 void makeMove(Move move) {
+    Board& board = worker->board;
     PositionState* const P = worker->current;
     PositionState* const N = P + 1;
     assert(N < worker->StateStack + MaxPly);
     const int c     = P->turn;
     const int from  = moveFrom(move);
     const int to    = moveTo(move);
-    const int piece = worker->board.squares[from];
+    const int piece = board.squares[from];
     Bitboard changed, fresh;
 
     N->epSquare = 0;
-    const int captured = worker->board.squares[to];
+    const int captured = board.squares[to];
     if (captured) {
         makeCapture(move, from, to, piece, captured, P, N);
         N->fifty = 0;
@@ -94,8 +96,8 @@ void makeMove(Move move) {
     } else {
         N->captured = 0;
         N->fifty    = uint8_t(P->fifty + 1);
-        worker->board.squares[from] = 0;
-        worker->board.squares[to]   = uint8_t(piece);
+        board.squares[from] = 0;
+        board.squares[to]   = uint8_t(piece);
         moveBit(piece, from, to);
         moveBit(c, from, to);
 
@@ -113,9 +115,9 @@ void makeMove(Move move) {
             N->pawnKey = P->pawnKey ^ PieceKeys[piece][from] ^ PieceKeys[piece][to];
             if (moveFlags(move) == MoveEnPassant) {
                 const int victim = WhitePawn + (c ^ 1), sq = to ^ 8;
-                worker->board.squares[sq] = 0;
-                worker->board.bitboards[victim] &= ~squareBit(sq);
-                worker->board.bitboards[c ^ 1]  &= ~squareBit(sq);
+                board.squares[sq] = 0;
+                board.bitboards[victim] &= ~squareBit(sq);
+                board.bitboards[c ^ 1]  &= ~squareBit(sq);
                 N->key     ^= PieceKeys[victim][sq];
                 N->pawnKey ^= PieceKeys[victim][sq];
                 N->psqScore      -= psq(victim, sq);
@@ -127,7 +129,7 @@ void makeMove(Move move) {
                 // Only a square some enemy pawn can capture on enters the key, so that
                 // positions differing in a useless en-passant square hash alike.
                 const int mid = (from + to) / 2;
-                if (PawnAttacks[c][mid] & worker->board.bitboards[WhitePawn + (c ^ 1)]) {
+                if (PawnAttacks[c][mid] & board.bitboards[WhitePawn + (c ^ 1)]) {
                     N->epSquare = uint8_t(mid);
                     N->key ^= EpKeys[mid & 7];
                 }
@@ -145,8 +147,8 @@ void makeMove(Move move) {
                 int rf, rt;
                 castleRookSquares(to, rf, rt);
                 N->fifty = 0;
-                worker->board.squares[rf] = 0;
-                worker->board.squares[rt] = uint8_t(rook);
+                board.squares[rf] = 0;
+                board.squares[rt] = uint8_t(rook);
                 moveBit(rook, rf, rt);
                 moveBit(c, rf, rt);
                 N->psqScore += psq(rook, rt) - psq(rook, rf);
@@ -164,7 +166,7 @@ void makeMove(Move move) {
     prefetchTransTable(N->key);
 
     const Bitboard occ = occupancy();
-    const int      now = worker->board.squares[to];
+    const int      now = board.squares[to];
     if (now >= WhiteLightBishop && now <= BlackQueen) {
         if (now <= BlackDarkBishop)  N->attacks[to] = bishopAttacks(to, occ);
         else if (now <= BlackRook)   N->attacks[to] = rookAttacks(to, occ);
@@ -181,17 +183,18 @@ void makeMove(Move move) {
 
 // The pawn already stands on its destination; swap it for the new piece.
 static void promote(Move move, int to, int c, PositionState* N) {
+    Board& board = worker->board;
     const int pawn = WhitePawn + c;
     const int q    = promotionPiece(move, c);
-    worker->board.squares[to] = uint8_t(q);
+    board.squares[to] = uint8_t(q);
     N->materialIndex += weight(q) - weight(pawn);
     // The material table has room for two knights, rooks and queens and one bishop of
     // each square colour per side.
     const bool bishop = q >= WhiteLightBishop && q <= BlackDarkBishop;
-    if (bishop ? worker->board.bitboards[q] != 0 : several(worker->board.bitboards[q]))
+    if (bishop ? board.bitboards[q] != 0 : several(board.bitboards[q]))
         N->materialIndex |= MaterialOverflow;
-    worker->board.bitboards[pawn] &= ~squareBit(to);
-    worker->board.bitboards[q]    |= squareBit(to);
+    board.bitboards[pawn] &= ~squareBit(to);
+    board.bitboards[q]    |= squareBit(to);
     N->psqScore += psq(q, to) - psq(pawn, to);
     N->key      ^= PieceKeys[q][to] ^ PieceKeys[pawn][to];
     N->pawnKey  ^= PieceKeys[pawn][to];
@@ -199,18 +202,19 @@ static void promote(Move move, int to, int c, PositionState* N) {
 
 static void makeCapture(Move move, int from, int to, int piece, int captured, const PositionState* __restrict P,
                         PositionState* __restrict N) {
+    Board& board = worker->board;
     const int c = P->turn;
     N->turn     = uint8_t(c ^ 1);
     N->captured = uint8_t(captured);
 
-    worker->board.squares[from] = 0;
-    worker->board.squares[to]   = uint8_t(piece);
-    worker->board.bitboards[piece]    &= ~squareBit(from);
-    worker->board.bitboards[c]        &= ~squareBit(from);
-    worker->board.bitboards[captured] &= ~squareBit(to);
-    worker->board.bitboards[c ^ 1]    &= ~squareBit(to);
-    worker->board.bitboards[piece]    |= squareBit(to);
-    worker->board.bitboards[c]        |= squareBit(to);
+    board.squares[from] = 0;
+    board.squares[to]   = uint8_t(piece);
+    board.bitboards[piece]    &= ~squareBit(from);
+    board.bitboards[c]        &= ~squareBit(from);
+    board.bitboards[captured] &= ~squareBit(to);
+    board.bitboards[c ^ 1]    &= ~squareBit(to);
+    board.bitboards[piece]    |= squareBit(to);
+    board.bitboards[c]        |= squareBit(to);
 
     N->castleRights = CastleMask[to] & CastleMask[from] & P->castleRights;
     N->psqScore     = P->psqScore + psq(piece, to) - psq(captured, to) - psq(piece, from);
@@ -262,6 +266,7 @@ static void updateSliders(const PositionState* __restrict P, PositionState* __re
 }
 
 void unmakeMove(Move move) {
+    Board& board = worker->board;
     PositionState* const N = worker->current;
     const int t    = N->turn;
     const int us   = t ^ 1;
@@ -269,35 +274,35 @@ void unmakeMove(Move move) {
     const int to   = moveTo(move);
     int piece;
     if (isPromotion(move)) {
-        worker->board.bitboards[worker->board.squares[to]] &= ~squareBit(to);
+        board.bitboards[board.squares[to]] &= ~squareBit(to);
         piece = WhitePawn + us;
     } else {
-        piece = worker->board.squares[to];
+        piece = board.squares[to];
     }
-    worker->board.squares[from] = uint8_t(piece);
-    worker->board.bitboards[piece] |= squareBit(from);
-    worker->board.bitboards[us]    |= squareBit(from);
-    worker->board.bitboards[piece] &= ~squareBit(to);
-    worker->board.bitboards[us]    &= ~squareBit(to);
+    board.squares[from] = uint8_t(piece);
+    board.bitboards[piece] |= squareBit(from);
+    board.bitboards[us]    |= squareBit(from);
+    board.bitboards[piece] &= ~squareBit(to);
+    board.bitboards[us]    &= ~squareBit(to);
 
     const int captured = N->captured;
-    worker->board.squares[to] = uint8_t(captured);
+    board.squares[to] = uint8_t(captured);
     if (captured) {
-        worker->board.bitboards[captured] |= squareBit(to);
-        worker->board.bitboards[t]        |= squareBit(to);
+        board.bitboards[captured] |= squareBit(to);
+        board.bitboards[t]        |= squareBit(to);
     } else if (moveFlags(move) == MoveCastle) {
         const int rook = WhiteRook + us;
         int rf, rt;
         castleRookSquares(to, rf, rt);
-        worker->board.squares[rt] = 0;
-        worker->board.squares[rf] = uint8_t(rook);
+        board.squares[rt] = 0;
+        board.squares[rf] = uint8_t(rook);
         moveBit(rook, rt, rf);
         moveBit(us, rt, rf);
     } else if (moveFlags(move) == MoveEnPassant) {
         const int sq = to ^ 8, victim = WhitePawn + t;
-        worker->board.squares[sq] = uint8_t(victim);
-        worker->board.bitboards[victim] |= squareBit(sq);
-        worker->board.bitboards[t]      |= squareBit(sq);
+        board.squares[sq] = uint8_t(victim);
+        board.bitboards[victim] |= squareBit(sq);
+        board.bitboards[t]      |= squareBit(sq);
     }
     worker->gamePly--;
     worker->current = N - 1;

@@ -53,11 +53,12 @@ static bool killerServable(Move killer) {
 }
 
 Move pickMove() {
+    const Board& board = worker->board;
     PositionState* node = worker->current;
     for (;;) {
         switch (node->stage) {
         case GenCaptures: {
-            ScoredMove* end     = generateCaptures(worker->board.bitboards[node->turn ^ 1], node->moves);
+            ScoredMove* end     = generateCaptures(board.bitboards[node->turn ^ 1], node->moves);
             node->badCaptureEnd = node->nextMove = partitionCaptures(node->moves, end);
             node->stage         = GoodCaptures;
             break;
@@ -112,7 +113,7 @@ Move pickMove() {
             node->stage = GenChecks;
             break;
         case GenChecks:
-            generateChecks(worker->board.bitboards[node->turn ^ 1] ^ node->captureTargets, node->moves);
+            generateChecks(board.bitboards[node->turn ^ 1] ^ node->captureTargets, node->moves);
             node->nextMove = node->moves;
             node->stage    = Checks;
             break;
@@ -153,9 +154,10 @@ void resetHistory() {
 }
 
 void creditCutoff(Move move, bool quietStageActive) {
+    const Board& board = worker->board;
     if (!quietMove(move)) return;
     recordKiller(move);
-    creditTry(&worker->History[worker->board.squares[moveFrom(move)]][moveTo(move)], 0x101);
+    creditTry(&worker->History[board.squares[moveFrom(move)]][moveTo(move)], 0x101);
     if (!quietStageActive) return;
 
     // The quiet moves served before the cut-off (pruned ones and skipped killers included)
@@ -164,6 +166,6 @@ void creditCutoff(Move move, bool quietStageActive) {
     for (ScoredMove* entry = node->badCaptureEnd; entry < node->nextMove; entry++) {
         Move tried = Move(*entry);
         if (tried == move) break;
-        creditTry(&worker->History[worker->board.squares[moveFrom(tried)]][moveTo(tried)], 1);
+        creditTry(&worker->History[board.squares[moveFrom(tried)]][moveTo(tried)], 1);
     }
 }

@@ -48,16 +48,17 @@ static int cutoff(Move m, int beta, int depth) {
 }
 
 int pvExtension(Move m) {
+    const Board& board = worker->board;
     int      from    = moveFrom(m);
     int      to      = moveTo(m);
     Bitboard passers = worker->current->passers;
     if (((passers >> from) | (passers >> to)) & 1) {
         int  c        = worker->current->turn;
-        bool ownPawn  = ((passers & worker->board.bitboards[c]) >> from) & 1;
+        bool ownPawn  = ((passers & board.bitboards[c]) >> from) & 1;
         bool advanced = c == White ? from >= A6 : from < A4;
         return ownPawn && advanced ? 2 : 1;
     }
-    return worker->board.squares[to] >= ExtensionThreshold[worker->board.squares[from]] ? 1 : 0;
+    return board.squares[to] >= ExtensionThreshold[board.squares[from]] ? 1 : 0;
 }
 
 int searchPv(int alpha, int beta, int depth) {

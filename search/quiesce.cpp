@@ -19,15 +19,16 @@ static inline __attribute__((always_inline)) int pvChild(int count, int alpha, i
 // cannot lift the score near enough is not even generated. Checking captures of the pieces left
 // out still come from the check generator, which gets the complement.
 static Bitboard captureTargets(int threshold) {
+    const Board& board = worker->board;
     int      them    = worker->current->turn ^ 1;
     int      s       = worker->current->score;
-    Bitboard targets = worker->board.bitboards[them];
+    Bitboard targets = board.bitboards[them];
     if (s < threshold - QsDropPawnsMargin) {
-        targets ^= worker->board.bitboards[WhitePawn + them];
+        targets ^= board.bitboards[WhitePawn + them];
         if (s < threshold - QsDropMinorsMargin) {
-            targets ^= worker->board.bitboards[WhiteKnight + them] | worker->board.bitboards[WhiteLightBishop + them]
-                     | worker->board.bitboards[WhiteDarkBishop + them];
-            if (s < threshold - QsDropRooksMargin) targets ^= worker->board.bitboards[WhiteRook + them];
+            targets ^= board.bitboards[WhiteKnight + them] | board.bitboards[WhiteLightBishop + them]
+                     | board.bitboards[WhiteDarkBishop + them];
+            if (s < threshold - QsDropRooksMargin) targets ^= board.bitboards[WhiteRook + them];
         }
     }
     return targets;
@@ -210,7 +211,7 @@ int quiescePv(int alpha, int beta, int depth) {
         int r = pvChild<quiesce>(count, alpha, beta, childDepth);
         unmakeMove(m);
         if (r > alpha) {
-            alpha             = r;
+            alpha                     = r;
             worker->current->bestMove = m;
             if (r >= beta) {
                 storeLower(m, beta, depth);

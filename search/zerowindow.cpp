@@ -32,8 +32,9 @@ static int cutoff(Move m, int beta, int depth, bool quietStage) {
 // Some knight, bishop, rook or queen on the board (the material phase is not zero): without
 // one, zugzwang is common enough that passing proves nothing.
 static inline bool hasPieces() {
-    Bitboard kingsAndPawns = worker->board.bitboards[WhitePawn] | worker->board.bitboards[BlackPawn]
-                           | worker->board.bitboards[WhiteKing] | worker->board.bitboards[BlackKing];
+    const Board& board = worker->board;
+    Bitboard kingsAndPawns = board.bitboards[WhitePawn] | board.bitboards[BlackPawn]
+                           | board.bitboards[WhiteKing] | board.bitboards[BlackKing];
     return (occupancy() & ~kingsAndPawns) != 0;
 }
 
@@ -46,6 +47,7 @@ int lateMoveReduction(int depth, int count) {
 }
 
 int searchZw(int beta, int depth, int flags) {
+    const Board& board = worker->board;
     pollWhenDue();
     int value;
     if (prologueFlags(beta, flags, &value)) return value;
@@ -104,7 +106,7 @@ int searchZw(int beta, int depth, int flags) {
             return beta;
         }
         Move reply = (node + 1)->bestMove;
-        if (reply && worker->board.squares[moveTo(reply)] != Empty) threat = squareBit(moveTo(reply));
+        if (reply && board.squares[moveTo(reply)] != Empty) threat = squareBit(moveTo(reply));
     }
 
     // Singular extension: when every other move falls clearly short of the hash move's bound, the
@@ -147,13 +149,13 @@ int searchZw(int beta, int depth, int flags) {
         int them             = node->turn ^ 1;
         node->stage          = GenTargetCaptures;
         count                = 1;
-        node->captureTargets = worker->board.bitboards[them];
+        node->captureTargets = board.bitboards[them];
         if (depth <= FutilityPawnsDepth && score + FutilityPawnsStep * (depth - Horizon) + FutilityPawnsBase < beta) {
-            node->captureTargets ^= worker->board.bitboards[WhitePawn + them];
+            node->captureTargets ^= board.bitboards[WhitePawn + them];
             if (depth <= FutilityMinorsDepth && score + FutilityMinorsStep * (depth - Horizon) + FutilityMinorsBase < beta)
-                node->captureTargets ^= worker->board.bitboards[WhiteKnight + them]
-                                      | worker->board.bitboards[WhiteLightBishop + them]
-                                      | worker->board.bitboards[WhiteDarkBishop + them];
+                node->captureTargets ^= board.bitboards[WhiteKnight + them]
+                                      | board.bitboards[WhiteLightBishop + them]
+                                      | board.bitboards[WhiteDarkBishop + them];
         }
     }
 

@@ -24,7 +24,7 @@ protected:
         clearHash();
         clearPvHash();
         hashDate = 10;
-        worker->current  = &worker->StateStack[1];
+        worker->current           = &worker->StateStack[1];
         worker->current->key      = PositionKey;
         worker->current->bestMove = 0;
     }

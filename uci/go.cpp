@@ -1,4 +1,5 @@
-// uci/go.cpp: "go": search limits, the root-move restriction and the time budget
+// uci/go.cpp: "go": the request a line asks for (limits, root-move restriction, fallback
+// move), the time budget, and ponderhit, which starts the running search's clock
 #include "uci/go.h"
 #include <cstdint>
 #include <cstring>

@@ -1,5 +1,5 @@
-// uci/loop.cpp: the command loop: reading a line, the command table, the identification,
-// ponderhit and the held result
+// uci/loop.cpp: the command loop: reading a line, the command table, the identification and
+// the held result
 #include "uci/loop.h"
 #include <cstdio>
 #include <cstring>
