@@ -70,7 +70,7 @@ struct RootResult {
     Move    bestMove;                   // best root move so far; printed as "bestmove"
     int     bestScore;                  // its score
     int     scoreDropped;               // the last iteration scored more than ScoreDropMargin below the one before
-    int     bestMoveChanged;            // a new best move appeared at six plies or more
+    int     bestMoveChanged;            // a new best move appeared from BestMoveChangeDepth on
     int     bestMoveStable;             // no new best move in the current root search
     int     easyMove;                   // the best move stands clearly above the alternatives
     int     completedDepth;             // depth of the last completed iteration, kept for the next search

@@ -160,12 +160,11 @@ void printNoMove() {
 // The remembered best move may come from a search of another position (a held result
 // asked for after a new "position"); it is printed only when it is a legal move of the
 // current root, and otherwise UCI's null move stands for it.
-void printBestMove() {
+void printBestMove(Move best, int score) {
     const char* prefix;
-    int         shown = scoreText(rootResult.bestScore, &prefix);
+    int         shown = scoreText(score, &prefix);
     printf("info nodes %" PRIu64 " score %s%d\n", worker->nodes, prefix, shown);
     fflush(stdout);
-    Move best = rootResult.bestMove;
     worker->current = worker->StateStack;
     evaluate();
     bool legal = best && moveIsValid(best);

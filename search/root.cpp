@@ -91,7 +91,7 @@ static RootEnd searchFromRoot() {
 static bool finishSearch(bool byItself) {
     bool unlimited = limits.untimed && limits.maxDepth >= DepthUnset && !limits.nodeLimit && !limits.moveTime;
     if (!signals.stopCommanded && (limits.ponderPending || limits.infiniteSearch || (byItself && unlimited))) return true;
-    if (rootResult.bestMove) printBestMove();
+    if (rootResult.bestMove) printBestMove(rootResult.bestMove, rootResult.bestScore);
     else printNoMove();
     return false;
 }
@@ -104,7 +104,7 @@ static bool answerAtOnce() {
         int score = searchRoot(-MateScore, MateScore, OnePlyDepth);
         rootResult.completedDepth = DepthUnset;
         printInfo(ForcedMoveIteration, -MateScore, MateScore, score);
-        printBestMove();
+        printBestMove(rootResult.bestMove, rootResult.bestScore);
         return true;
     }
     if (rootResult.completedDepth >= DepthUnset) return false;
@@ -129,7 +129,7 @@ static bool answerAtOnce() {
     rootResult.bestScore     = value;
     printInfo(iterationOf(entry->depth), -MateScore, MateScore, value);
     rootResult.completedDepth = DepthUnset;
-    printBestMove();
+    printBestMove(rootResult.bestMove, rootResult.bestScore);
     return true;
 }
 

@@ -214,7 +214,7 @@ TEST_F(ReportTest, BestMoveLineNeedsALegalMove) {
         char expected[64];
         snprintf(expected, sizeof expected, "info nodes %llu score mate 3\n%s",
                  (unsigned long long)worker->nodes, c.line);
-        EXPECT_EQ(captured(printBestMove), expected) << c.fen << " " << (c.best ? c.best : "-");
+        EXPECT_EQ(captured([] { printBestMove(rootResult.bestMove, rootResult.bestScore); }), expected) << c.fen << " " << (c.best ? c.best : "-");
         EXPECT_EQ(worker->current, worker->StateStack);
     }
 }

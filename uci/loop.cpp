@@ -146,9 +146,7 @@ static void printIdentification() {
 // position command may have replaced the root since; a remembered move that is not legal
 // there is not replayed, and the null move answers instead.
 static void printHeldResult() {
-    session.phase   = SearchPhase::Idle;
-    Move remembered     = rootResult.bestMove;
-    if (remembered && !moveIsLegal(remembered)) rootResult.bestMove = 0;
-    printBestMove();
-    rootResult.bestMove = remembered;
+    session.phase = SearchPhase::Idle;
+    Move best     = rootResult.bestMove;
+    printBestMove(best && moveIsLegal(best) ? best : 0, rootResult.bestScore);
 }

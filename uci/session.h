@@ -12,9 +12,10 @@ enum class LoopMode { Commands, Benchmark, Perft };
 // back until "stop" or "ponderhit" asks for it.
 enum class SearchPhase { Idle, Searching, HoldingResult };
 
-// One writer per field: the loop sets the mode through runOnRoot, the phase around a search
-// (uci/go and the held result's printing), the input's state and quitPending; the loop
-// stamps lineReadTime when it executes a line.
+// One writer per field: runOnRoot sets the mode; the "go" handler sets the phase around a
+// search, and the loop's printing of a held result ends it; the loop's reading and the
+// commands it runs during a count set inputShut and quitPending, and the loop stamps
+// lineReadTime as it executes a line.
 struct Session {
     LoopMode    mode;
     SearchPhase phase;
