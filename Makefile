@@ -8,7 +8,7 @@ DEBBUILD ?= build-deb
 DEBUGBUILD ?= build-debug
 PGOBUILD ?= build-pgo
 PGO_DEPTH ?= 8
-ENGINES  := vesk vesk-32 vesk-32-basic
+ENGINES  := vesk vesk-32 vesk-32-basic vesk-plus
 PREFIX   ?= /usr/local
 DESTDIR  ?=
 
@@ -97,7 +97,7 @@ speedtest: all
 	@[ -n '$(BASE)' ] || { echo "make speedtest: name the revision to compare with, BASE=<revision>"; exit 2; }
 	./scripts/speedtest -b $(BUILD)/bin $(if $(PAIRS),-p $(PAIRS)) $(if $(DEPTH),-d $(DEPTH)) $(BASE)
 
-# The three engines built with a profile of their own bench at PGO_DEPTH: instrumented
+# The engines built with a profile of their own bench at PGO_DEPTH: instrumented
 # first, trained, then rebuilt in the same folder from the profile. The result must keep
 # the bench signature.
 pgo: deps-build
@@ -126,13 +126,13 @@ install: all
 uninstall:
 	@./scripts/install-record remove $(BUILD)
 
-# A Debian package of the 64-bit engine, laid out like Debian's own chess engines:
+# A Debian package of the 64-bit engines (vesk and vesk-plus), laid out like Debian's own chess engines:
 # $(DEBBUILD)/vesk_<version>_<arch>.deb.
 deb:
 	@./scripts/install-deps build deb
 	$(WITH_CXX) cmake -S . -B $(DEBBUILD) -DCMAKE_BUILD_TYPE=Release -DVESK_DEB=ON -DVESK_32BIT=OFF \
 	    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON $(CMAKE_FLAGS) >/dev/null
-	cmake --build $(DEBBUILD) -j $(JOBS) --target vesk vesk-deb-files
+	cmake --build $(DEBBUILD) -j $(JOBS) --target vesk vesk-plus vesk-deb-files
 	cd $(DEBBUILD) && cpack -G DEB >/dev/null
 	@ls $(DEBBUILD)/*.deb
 
@@ -145,29 +145,35 @@ ARMBUILD   ?= build-arm64
 VERSION    := 1.1
 WINDOWS_ZIP = $(WINBUILD)/vesk-$(VERSION)-windows.zip
 
-# build-windows/vesk.exe (64-bit), vesk-32.exe and vesk-32-basic.exe (32-bit); the 64-bit
-# tree also holds the relay that the Wine tests put between a Linux pipe and an engine.
+# build-windows/vesk.exe (64-bit), vesk-32.exe and vesk-32-basic.exe (32-bit) and
+# vesk-plus.exe (64-bit, from the compiler with the POSIX thread model); the 64-bit tree
+# also holds the relay that the Wine tests put between a Linux pipe and an engine.
 windows:
 	@./scripts/install-deps windows
 	cmake -S . -B $(WINBUILD)/x86_64 -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON \
 	    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32.cmake >/dev/null
 	cmake -S . -B $(WINBUILD)/i686 -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON \
 	    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-w64-mingw32.cmake >/dev/null
+	cmake -S . -B $(WINBUILD)/x86_64-posix -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32-posix.cmake >/dev/null
 	cmake --build $(WINBUILD)/x86_64 -j $(JOBS)
 	cmake --build $(WINBUILD)/i686 -j $(JOBS)
-	cp $(WINBUILD)/x86_64/bin/vesk.exe $(WINBUILD)/i686/bin/vesk-32.exe $(WINBUILD)/i686/bin/vesk-32-basic.exe $(WINBUILD)/
+	cmake --build $(WINBUILD)/x86_64-posix -j $(JOBS)
+	cp $(WINBUILD)/x86_64/bin/vesk.exe $(WINBUILD)/i686/bin/vesk-32.exe $(WINBUILD)/i686/bin/vesk-32-basic.exe \
+	    $(WINBUILD)/x86_64-posix/bin/vesk-plus.exe $(WINBUILD)/
 
-# The release archive: the three programs with the README, the licence and the changelog,
+# The release archive: the four programs with the README, the licence and the changelog,
 # with Windows line ends on the text files.
 windows-zip: windows
 	rm -rf $(WINBUILD)/zip $(WINDOWS_ZIP)
 	mkdir -p $(WINBUILD)/zip/vesk-$(VERSION)
-	cp $(WINBUILD)/vesk.exe $(WINBUILD)/vesk-32.exe $(WINBUILD)/vesk-32-basic.exe $(WINBUILD)/zip/vesk-$(VERSION)/
+	cp $(WINBUILD)/vesk.exe $(WINBUILD)/vesk-32.exe $(WINBUILD)/vesk-32-basic.exe $(WINBUILD)/vesk-plus.exe \
+	    $(WINBUILD)/zip/vesk-$(VERSION)/
 	for f in README.md LICENSE CHANGELOG.md; do sed "s/$$/\r/" $$f > $(WINBUILD)/zip/vesk-$(VERSION)/$${f%.md}.txt; done
 	cd $(WINBUILD)/zip && zip -q -r -X ../vesk-$(VERSION)-windows.zip vesk-$(VERSION)
 	@ls $(WINDOWS_ZIP)
 
-# build-arm64/bin/vesk for 64-bit ARM Linux. On an ARM board itself, plain `make` builds it.
+# build-arm64/bin/vesk and vesk-plus for 64-bit ARM Linux. On an ARM board itself, plain `make` builds it.
 arm64:
 	@./scripts/install-deps arm64
 	cmake -S . -B $(ARMBUILD) -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON \
@@ -225,10 +231,10 @@ help:
 	@echo "make configure      configure $(BUILD)/ without building"
 	@echo "make install        install the engines, vesk(6) and the docs in DESTDIR/PREFIX (PREFIX=/usr/local)"
 	@echo "make uninstall      remove what make install put there"
-	@echo "make deb            build a Debian package of the 64-bit engine in $(DEBBUILD)/"
-	@echo "make windows        cross-compile vesk.exe, vesk-32.exe and vesk-32-basic.exe into $(WINBUILD)/"
+	@echo "make deb            build a Debian package of the 64-bit engines in $(DEBBUILD)/"
+	@echo "make windows        cross-compile vesk.exe, vesk-32.exe, vesk-32-basic.exe and vesk-plus.exe into $(WINBUILD)/"
 	@echo "make windows-zip    the Windows release archive $(WINDOWS_ZIP)"
-	@echo "make arm64          cross-compile the 64-bit engine for ARM Linux into $(ARMBUILD)/"
+	@echo "make arm64          cross-compile the 64-bit engines for ARM Linux into $(ARMBUILD)/"
 	@echo "make test-windows   test the Windows builds under Wine (part of make test)"
 	@echo "make test-arm64     test the ARM build under qemu (part of make test)"
 	@echo "make format         lay out the C++ sources by .clang-format (installs clang-format)"

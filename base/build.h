@@ -1,4 +1,4 @@
-// base/build.h: what tells the three builds apart
+// base/build.h: what tells the builds apart
 #pragma once
 #include <cstdint>
 
@@ -8,12 +8,27 @@ constexpr bool BasicBuild = true;
 constexpr bool BasicBuild = false;
 #endif
 
+// The plus build is the 64-bit engine with the options that only it carries (the search
+// on several threads); the three others stay single-threaded.
+#if defined(VESK_PLUS)
+constexpr bool PlusBuild = true;
+#define VESK_EDITION "Plus "
+#else
+constexpr bool PlusBuild = false;
+#define VESK_EDITION ""
+#endif
+
 // The suffix names the 64-bit instruction set: "arm64" on 64-bit ARM, "x64" on x86-64 (and
 // on any other 64-bit processor); the 32-bit builds carry none.
 #if defined(__aarch64__) || defined(_M_ARM64)
-constexpr const char* EngineName = "Vesk 1.1 arm64";
+constexpr const char* EngineName = "Vesk 1.1 " VESK_EDITION "arm64";
 #elif UINTPTR_MAX > 0xFFFFFFFFu
-constexpr const char* EngineName = "Vesk 1.1 x64";
+constexpr const char* EngineName = "Vesk 1.1 " VESK_EDITION "x64";
 #else
 constexpr const char* EngineName = "Vesk 1.1";
+#endif
+#undef VESK_EDITION
+
+#if defined(VESK_PLUS) && (defined(VESK_BASIC) || UINTPTR_MAX <= 0xFFFFFFFFu)
+#error "the plus build is a 64-bit build with the full option set"
 #endif

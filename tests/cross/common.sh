@@ -9,10 +9,13 @@ pass() { echo "PASS: $*"; passed=$((passed + 1)); }
 eol=$'\n'
 
 # The answer to "uci" of each build, line by line: the 64-bit builds name their processor
-# (x86-64 or ARM), the 32-bit ones nothing.
-uci_answer() { # full64 | arm64 | full32 | basic
+# (x86-64 or ARM), the 32-bit ones nothing; vesk-plus (plus64, plusarm64) says so in its name.
+uci_answer() { # full64 | arm64 | full32 | basic | plus64 | plusarm64
   local name="Vesk 1.1"
-  case $1 in full64) name="Vesk 1.1 x64" ;; arm64) name="Vesk 1.1 arm64" ;; esac
+  case $1 in
+    full64) name="Vesk 1.1 x64" ;; arm64) name="Vesk 1.1 arm64" ;;
+    plus64) name="Vesk 1.1 Plus x64" ;; plusarm64) name="Vesk 1.1 Plus arm64" ;;
+  esac
   printf '%s\n' "id name $name" "id author Dravelmonton" \
     "option name Hash type spin min 4 max 1024 default 64" \
     "option name Ponder type check default false" \

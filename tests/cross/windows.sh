@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 win=$(cd "${1:?usage: windows.sh <windows-build-dir> [<linux-bin-dir>]}" && pwd)
 linux=${2:-}
 relay=$win/x86_64/bin/vesk-relay.exe
-for f in vesk.exe vesk-32.exe vesk-32-basic.exe; do
+for f in vesk.exe vesk-32.exe vesk-32-basic.exe vesk-plus.exe; do
   [ -f "$win/$f" ] || { echo "FAIL: no $win/$f (make windows builds it)"; exit 1; }
 done
 [ -f "$relay" ] || { echo "FAIL: no relay at $relay"; exit 1; }
@@ -29,7 +29,7 @@ echo "making a Wine prefix in $WINEPREFIX"
 DISPLAY='' wineboot -i >/dev/null 2>&1 || { echo "FAIL: wineboot -i failed"; exit 1; }
 wineserver -p 2>/dev/null
 
-for f in vesk.exe vesk-32.exe vesk-32-basic.exe; do
+for f in vesk.exe vesk-32.exe vesk-32-basic.exe vesk-plus.exe; do
   imports=$(x86_64-w64-mingw32-objdump -p "$win/$f" 2>/dev/null | awk '/DLL Name/ { print $3 }' | sort | tr '\n' ' ')
   [ "$imports" = "KERNEL32.dll msvcrt.dll " ] && pass "$f imports only system DLLs ($imports)" ||
     fail "$f imports $imports"
@@ -38,20 +38,20 @@ done
 zip=$win/vesk-1.1-windows.zip
 if [ -f "$zip" ]; then
   listed=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-  want="vesk-1.1/ vesk-1.1/CHANGELOG.txt vesk-1.1/LICENSE.txt vesk-1.1/README.txt vesk-1.1/vesk-32-basic.exe vesk-1.1/vesk-32.exe vesk-1.1/vesk.exe "
+  want="vesk-1.1/ vesk-1.1/CHANGELOG.txt vesk-1.1/LICENSE.txt vesk-1.1/README.txt vesk-1.1/vesk-32-basic.exe vesk-1.1/vesk-32.exe vesk-1.1/vesk-plus.exe vesk-1.1/vesk.exe "
   [ "$listed" = "$want" ] && unzip -p "$zip" vesk-1.1/vesk.exe | cmp -s - "$win/vesk.exe" &&
-    pass "the release archive holds the three programs and the three texts" ||
+    pass "the release archive holds the four programs and the three texts" ||
     fail "the release archive holds: $listed"
 fi
 
-declare -A build=([vesk.exe]=full64 [vesk-32.exe]=full32 [vesk-32-basic.exe]=basic)
-declare -A twin=([vesk.exe]=vesk [vesk-32.exe]=vesk-32 [vesk-32-basic.exe]=vesk-32-basic)
-for f in vesk.exe vesk-32.exe vesk-32-basic.exe; do
+declare -A build=([vesk.exe]=full64 [vesk-32.exe]=full32 [vesk-32-basic.exe]=basic [vesk-plus.exe]=plus64)
+declare -A twin=([vesk.exe]=vesk [vesk-32.exe]=vesk-32 [vesk-32-basic.exe]=vesk-32-basic [vesk-plus.exe]=vesk-plus)
+for f in vesk.exe vesk-32.exe vesk-32-basic.exe vesk-plus.exe; do
   check_bench "$f" wine "$win/$f"
   check_uci "$f" "${build[$f]}" wine "$relay" "$(winepath -w "$win/$f")"
   check_depth "$f" "${linux:+$linux/${twin[$f]}}" wine "$relay" "$(winepath -w "$win/$f")"
 done
-for f in vesk.exe vesk-32.exe; do
+for f in vesk.exe vesk-32.exe vesk-plus.exe; do
   check_pipe_session "$f" wine "$relay" "$(winepath -w "$win/$f")"
 done
 
