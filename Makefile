@@ -1,5 +1,6 @@
 # Thin wrapper around CMake: the common paths are one word each.
 SANBUILD ?= build-sanitize
+TSANBUILD ?= build-tsan
 FUZZBUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
@@ -25,7 +26,7 @@ WITH_CXX ?=
 # distributed testing workers.
 EXE ?=
 
-.PHONY: all run test deps deps-build configure debug pgo sanitize fuzz bench speedtest install uninstall deb test-dist format clean help
+.PHONY: all run test deps deps-build configure debug pgo sanitize tsan fuzz bench speedtest install uninstall deb test-dist format clean help
 .PHONY: windows windows-zip arm64 test-windows test-arm64
 
 all: configure
@@ -57,7 +58,8 @@ deps-build:
 	@./scripts/install-deps build
 
 # Everything CI runs: install what is missing, build all builds with warnings as errors,
-# run the whole suite, then the suite again under AddressSanitizer and UBSan.
+# run the whole suite, then the suite again under AddressSanitizer and UBSan, and the
+# threaded search under ThreadSanitizer.
 test: deps
 	$(WITH_CXX) cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
@@ -65,6 +67,7 @@ test: deps
 	$(MAKE) test-dist
 	$(MAKE) test-windows test-arm64
 	$(MAKE) sanitize
+	$(MAKE) tsan
 
 # make EXE=, make install and uninstall into a temporary root, and make deb, each checked
 # by the bench signature of the engine that comes out.
@@ -75,6 +78,14 @@ sanitize: deps-build
 	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_SANITIZE=ON -DVESK_WERROR=ON >/dev/null
 	cmake --build $(SANBUILD) -j $(JOBS)
 	cd $(SANBUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
+
+# vesk-plus under ThreadSanitizer, driven through searches on several threads with the
+# commands that act between and during them; any report outside the deliberate races of
+# the shared tables (tests/tsan/suppressions.txt) fails.
+tsan: deps-build
+	cmake -S . -B $(TSANBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TSAN=ON -DVESK_WERROR=ON >/dev/null
+	cmake --build $(TSANBUILD) -j $(JOBS) --target vesk-plus
+	bash tests/tsan/threads.sh $(TSANBUILD)/bin/vesk-plus
 
 # The command-loop fuzzer (clang and libFuzzer, under ASan and UBSan), run for FUZZ_SECONDS
 # on a copy of the seed corpus that keeps growing between runs; findings land in
@@ -211,7 +222,7 @@ format:
 # Every build folder: the default one, the sanitized, fuzz, debug, profile and package
 # builds, and one per compiler named with CXX=.
 clean:
-	rm -rf build build-* $(BUILD) $(SANBUILD) $(FUZZBUILD) $(DEBBUILD) $(DEBUGBUILD) $(PGOBUILD)
+	rm -rf build build-* $(BUILD) $(SANBUILD) $(TSANBUILD) $(FUZZBUILD) $(DEBBUILD) $(DEBUGBUILD) $(PGOBUILD)
 	@[ ! -L compile_commands.json ] || rm -f compile_commands.json
 
 help:
@@ -223,6 +234,7 @@ help:
 	@echo "make test           install what is missing, build all builds, run all tests (also sanitized)"
 	@echo "make test-dist      check make EXE=, make install/uninstall and make deb (part of make test)"
 	@echo "make sanitize       build and test the 64-bit build under ASan and UBSan"
+	@echo "make tsan           build vesk-plus under ThreadSanitizer and drive its threaded search (part of make test)"
 	@echo "make fuzz           fuzz the command loop for FUZZ_SECONDS (default 600) under ASan and UBSan"
 	@echo "make bench          print the bench signature (DEPTH=N searches another depth)"
 	@echo "make speedtest BASE=<rev>  nodes per second of the engines against those of revision <rev>"
