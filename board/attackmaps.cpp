@@ -1,15 +1,15 @@
 // board/attackmaps.cpp: attack maps for nodes that need them without a score
 #include "board/attackmaps.h"
 #include "board/attacks.h"
-#include "board/position.h"
+#include "board/worker.h"
 
 // Everything the pieces of one colour attack; sliders use the attack sets the record already holds.
 static Bitboard colourAttacks(int colour, Bitboard pawnAttacks) {
-    const PositionState* st       = current;
+    const PositionState* st       = worker->current;
     Bitboard             attacked = KingAttacks[kingSquare(colour)] | pawnAttacks;
-    for (Bitboard b = board.bitboards[WhiteKnight + colour]; b;) attacked |= KnightAttacks[popLsb(b)];
-    for (Bitboard b = board.bitboards[WhiteLightBishop + colour] | board.bitboards[WhiteDarkBishop + colour]
-                      | board.bitboards[WhiteRook + colour] | board.bitboards[WhiteQueen + colour];
+    for (Bitboard b = worker->board.bitboards[WhiteKnight + colour]; b;) attacked |= KnightAttacks[popLsb(b)];
+    for (Bitboard b = worker->board.bitboards[WhiteLightBishop + colour] | worker->board.bitboards[WhiteDarkBishop + colour]
+                      | worker->board.bitboards[WhiteRook + colour] | worker->board.bitboards[WhiteQueen + colour];
          b;)
         attacked |= st->attacks[popLsb(b)];
     return attacked;
@@ -19,10 +19,10 @@ static Bitboard colourAttacks(int colour, Bitboard pawnAttacks) {
 // are filled, and evalKey is cleared so that a later evaluation does not take the node's other
 // outputs for current.
 void refreshAttackMaps() {
-    PositionState* st = current;
+    PositionState* st = worker->current;
     if (st->evalKey == st->key) return;
     st->evalKey          = 0;
-    const Bitboard white = board.bitboards[WhitePawn], black = board.bitboards[BlackPawn];
+    const Bitboard white = worker->board.bitboards[WhitePawn], black = worker->board.bitboards[BlackPawn];
     st->whitePawnAttacks = pawnAttacksOf<White>(white);
     st->blackPawnAttacks = pawnAttacksOf<Black>(black);
     st->whiteAttacks     = colourAttacks(White, st->whitePawnAttacks);

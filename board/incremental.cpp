@@ -16,8 +16,5 @@ const int32_t MaterialIndexWeight[16] = {
 
 PackedScore PieceSquare[16][64];
 
-PawnEntry  PawnHash[PawnHashSize];
-PawnEntry* pawnEntry = PawnHash;
-
 HashEntry* TransTable;
 uint32_t   hashMask;

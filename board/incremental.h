@@ -1,6 +1,7 @@
 // board/incremental.h: the tables make-move sums and the slots it prefetches. Data only:
-// the evaluation fills the piece-square values and owns the pawn hash (eval/tables,
-// eval/pawns); the search allocates, stores and probes the transposition table (search/hash).
+// the evaluation fills the piece-square values and the pawn hash entries (eval/tables,
+// eval/pawns; each worker holds its own pawn hash); the search allocates, stores and probes
+// the transposition table (search/hash).
 #pragma once
 #include <cstdint>
 #include "board/score.h"
@@ -33,16 +34,6 @@ struct PawnEntry {
     PackedScore score;              // all pawn-structure terms, White-positive
 };
 static_assert(sizeof(PawnEntry) == 16, "four entries to a cache line");
-
-// Static, zero at start and never cleared: entries survive between searches and games.
-extern PawnEntry  PawnHash[PawnHashSize];
-
-// The slot of the current position's pawnKey. Make-move aims it (and prefetches the slot)
-// whenever the pawn key changes; the evaluation re-aims it before reading. Never null.
-extern PawnEntry* pawnEntry;
-
-// The slot a pawn key lives in; valid for that key only when pawnEntryHolds says so.
-inline PawnEntry* pawnEntryFor(uint64_t pawnKey) { return &PawnHash[(pawnKey >> 32) & (PawnHashSize - 1)]; }
 
 // One transposition-table slot; four consecutive slots form a 64-byte cluster.
 struct HashEntry {

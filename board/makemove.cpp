@@ -4,7 +4,7 @@
 #include "base/platform.h"
 #include "board/attacks.h"
 #include "board/incremental.h"
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 
 // Castling rights that survive a move from or to each square (rank 1 at the top).
@@ -24,7 +24,7 @@ static const uint8_t CastleMask[64] = {
 static inline int weight(int code)          { return MaterialIndexWeight[code]; }
 static inline int psq(int code, int sq)     { return PieceSquare[code][sq]; }
 static inline void moveBit(int code, int from, int to) {
-    board.bitboards[code] ^= squareBit(from) | squareBit(to);
+    worker->board.bitboards[code] ^= squareBit(from) | squareBit(to);
 }
 
 // The rook's squares of a castling move, from the king's destination.
@@ -40,8 +40,8 @@ static inline void prefetchTransTable(uint64_t key) { prefetch(hashCluster(key))
 // The evaluation reads the pawn entry of every node; aiming at it now lets the load
 // overlap the rest of make-move.
 static inline void prefetchPawnEntry(uint64_t pawnKey) {
-    pawnEntry = pawnEntryFor(pawnKey);
-    prefetch(pawnEntry);
+    worker->pawnEntry = pawnEntryFor(pawnKey);
+    prefetch(worker->pawnEntry);
 }
 
 static void promote(Move move, int to, int c, PositionState* N);
@@ -52,11 +52,11 @@ static void updateSliders(const PositionState* P, PositionState* N, Bitboard cha
 // not grant en passant. Castling, en passant, promotions and double pushes beside an enemy
 // pawn are rare enough to be left out; the prediction is only used for a prefetch.
 uint64_t childKey(Move move) {
-    const PositionState* const P = current;
+    const PositionState* const P = worker->current;
     const int from   = moveFrom(move);
     const int to     = moveTo(move);
-    const int piece  = board.squares[from];
-    const int victim = board.squares[to];
+    const int piece  = worker->board.squares[from];
+    const int victim = worker->board.squares[to];
     const int rights = P->castleRights & CastleMask[from] & CastleMask[to];
     uint64_t  key    = P->key ^ SideKey ^ PieceKeys[piece][from] ^ PieceKeys[piece][to]
                      ^ CastleKeys[P->castleRights] ^ CastleKeys[rights];
@@ -71,17 +71,17 @@ uint64_t childKey(Move move) {
 void prefetchChild(Move move) { prefetchTransTable(childKey(move)); }
 
 void makeMove(Move move) {
-    PositionState* const P = current;
+    PositionState* const P = worker->current;
     PositionState* const N = P + 1;
-    assert(N < StateStack + MaxPly);
+    assert(N < worker->StateStack + MaxPly);
     const int c     = P->turn;
     const int from  = moveFrom(move);
     const int to    = moveTo(move);
-    const int piece = board.squares[from];
+    const int piece = worker->board.squares[from];
     Bitboard changed, fresh;
 
     N->epSquare = 0;
-    const int captured = board.squares[to];
+    const int captured = worker->board.squares[to];
     if (captured) {
         makeCapture(move, from, to, piece, captured, P, N);
         N->fifty = 0;
@@ -90,8 +90,8 @@ void makeMove(Move move) {
     } else {
         N->captured = 0;
         N->fifty    = uint8_t(P->fifty + 1);
-        board.squares[from] = 0;
-        board.squares[to]   = uint8_t(piece);
+        worker->board.squares[from] = 0;
+        worker->board.squares[to]   = uint8_t(piece);
         moveBit(piece, from, to);
         moveBit(c, from, to);
 
@@ -109,9 +109,9 @@ void makeMove(Move move) {
             N->pawnKey = P->pawnKey ^ PieceKeys[piece][from] ^ PieceKeys[piece][to];
             if (moveFlags(move) == MoveEnPassant) {
                 const int victim = WhitePawn + (c ^ 1), sq = to ^ 8;
-                board.squares[sq] = 0;
-                board.bitboards[victim] &= ~squareBit(sq);
-                board.bitboards[c ^ 1]  &= ~squareBit(sq);
+                worker->board.squares[sq] = 0;
+                worker->board.bitboards[victim] &= ~squareBit(sq);
+                worker->board.bitboards[c ^ 1]  &= ~squareBit(sq);
                 N->key     ^= PieceKeys[victim][sq];
                 N->pawnKey ^= PieceKeys[victim][sq];
                 N->psqScore      -= psq(victim, sq);
@@ -123,7 +123,7 @@ void makeMove(Move move) {
                 // Only a square some enemy pawn can capture on enters the key, so that
                 // positions differing in a useless en-passant square hash alike.
                 const int mid = (from + to) / 2;
-                if (PawnAttacks[c][mid] & board.bitboards[WhitePawn + (c ^ 1)]) {
+                if (PawnAttacks[c][mid] & worker->board.bitboards[WhitePawn + (c ^ 1)]) {
                     N->epSquare = uint8_t(mid);
                     N->key ^= EpKeys[mid & 7];
                 }
@@ -141,8 +141,8 @@ void makeMove(Move move) {
                 int rf, rt;
                 castleRookSquares(to, rf, rt);
                 N->fifty = 0;
-                board.squares[rf] = 0;
-                board.squares[rt] = uint8_t(rook);
+                worker->board.squares[rf] = 0;
+                worker->board.squares[rt] = uint8_t(rook);
                 moveBit(rook, rf, rt);
                 moveBit(c, rf, rt);
                 N->psqScore += psq(rook, rt) - psq(rook, rf);
@@ -160,7 +160,7 @@ void makeMove(Move move) {
     prefetchTransTable(N->key);
 
     const Bitboard occ = occupancy();
-    const int      now = board.squares[to];
+    const int      now = worker->board.squares[to];
     if (now >= WhiteLightBishop && now <= BlackQueen) {
         if (now <= BlackDarkBishop)  N->attacks[to] = bishopAttacks(to, occ);
         else if (now <= BlackRook)   N->attacks[to] = rookAttacks(to, occ);
@@ -168,26 +168,26 @@ void makeMove(Move move) {
     }
     updateSliders(P, N, changed, fresh);
 
-    current = N;
-    nodes++;
-    gamePly++;
-    assert(gamePly < KeyHistorySize);
-    KeyHistory[gamePly] = N->key;
+    worker->current = N;
+    worker->nodes++;
+    worker->gamePly++;
+    assert(worker->gamePly < KeyHistorySize);
+    worker->KeyHistory[worker->gamePly] = N->key;
 }
 
 // The pawn already stands on its destination; swap it for the new piece.
 static void promote(Move move, int to, int c, PositionState* N) {
     const int pawn = WhitePawn + c;
     const int q    = promotionPiece(move, c);
-    board.squares[to] = uint8_t(q);
+    worker->board.squares[to] = uint8_t(q);
     N->materialIndex += weight(q) - weight(pawn);
     // The material table has room for two knights, rooks and queens and one bishop of
     // each square colour per side.
     const bool bishop = q >= WhiteLightBishop && q <= BlackDarkBishop;
-    if (bishop ? board.bitboards[q] != 0 : several(board.bitboards[q]))
+    if (bishop ? worker->board.bitboards[q] != 0 : several(worker->board.bitboards[q]))
         N->materialIndex |= MaterialOverflow;
-    board.bitboards[pawn] &= ~squareBit(to);
-    board.bitboards[q]    |= squareBit(to);
+    worker->board.bitboards[pawn] &= ~squareBit(to);
+    worker->board.bitboards[q]    |= squareBit(to);
     N->psqScore += psq(q, to) - psq(pawn, to);
     N->key      ^= PieceKeys[q][to] ^ PieceKeys[pawn][to];
     N->pawnKey  ^= PieceKeys[pawn][to];
@@ -198,14 +198,14 @@ static void makeCapture(Move move, int from, int to, int piece, int captured, Po
     N->turn     = uint8_t(c ^ 1);
     N->captured = uint8_t(captured);
 
-    board.squares[from] = 0;
-    board.squares[to]   = uint8_t(piece);
-    board.bitboards[piece]    &= ~squareBit(from);
-    board.bitboards[c]        &= ~squareBit(from);
-    board.bitboards[captured] &= ~squareBit(to);
-    board.bitboards[c ^ 1]    &= ~squareBit(to);
-    board.bitboards[piece]    |= squareBit(to);
-    board.bitboards[c]        |= squareBit(to);
+    worker->board.squares[from] = 0;
+    worker->board.squares[to]   = uint8_t(piece);
+    worker->board.bitboards[piece]    &= ~squareBit(from);
+    worker->board.bitboards[c]        &= ~squareBit(from);
+    worker->board.bitboards[captured] &= ~squareBit(to);
+    worker->board.bitboards[c ^ 1]    &= ~squareBit(to);
+    worker->board.bitboards[piece]    |= squareBit(to);
+    worker->board.bitboards[c]        |= squareBit(to);
 
     N->castleRights = CastleMask[to] & CastleMask[from] & P->castleRights;
     N->psqScore     = P->psqScore + psq(piece, to) - psq(captured, to) - psq(piece, from);
@@ -257,51 +257,51 @@ static void updateSliders(const PositionState* P, PositionState* N, Bitboard cha
 }
 
 void unmakeMove(Move move) {
-    PositionState* const N = current;
+    PositionState* const N = worker->current;
     const int t    = N->turn;
     const int us   = t ^ 1;
     const int from = moveFrom(move);
     const int to   = moveTo(move);
     int piece;
     if (isPromotion(move)) {
-        board.bitboards[board.squares[to]] &= ~squareBit(to);
+        worker->board.bitboards[worker->board.squares[to]] &= ~squareBit(to);
         piece = WhitePawn + us;
     } else {
-        piece = board.squares[to];
+        piece = worker->board.squares[to];
     }
-    board.squares[from] = uint8_t(piece);
-    board.bitboards[piece] |= squareBit(from);
-    board.bitboards[us]    |= squareBit(from);
-    board.bitboards[piece] &= ~squareBit(to);
-    board.bitboards[us]    &= ~squareBit(to);
+    worker->board.squares[from] = uint8_t(piece);
+    worker->board.bitboards[piece] |= squareBit(from);
+    worker->board.bitboards[us]    |= squareBit(from);
+    worker->board.bitboards[piece] &= ~squareBit(to);
+    worker->board.bitboards[us]    &= ~squareBit(to);
 
     const int captured = N->captured;
-    board.squares[to] = uint8_t(captured);
+    worker->board.squares[to] = uint8_t(captured);
     if (captured) {
-        board.bitboards[captured] |= squareBit(to);
-        board.bitboards[t]        |= squareBit(to);
+        worker->board.bitboards[captured] |= squareBit(to);
+        worker->board.bitboards[t]        |= squareBit(to);
     } else if (moveFlags(move) == MoveCastle) {
         const int rook = WhiteRook + us;
         int rf, rt;
         castleRookSquares(to, rf, rt);
-        board.squares[rt] = 0;
-        board.squares[rf] = uint8_t(rook);
+        worker->board.squares[rt] = 0;
+        worker->board.squares[rf] = uint8_t(rook);
         moveBit(rook, rt, rf);
         moveBit(us, rt, rf);
     } else if (moveFlags(move) == MoveEnPassant) {
         const int sq = to ^ 8, victim = WhitePawn + t;
-        board.squares[sq] = uint8_t(victim);
-        board.bitboards[victim] |= squareBit(sq);
-        board.bitboards[t]      |= squareBit(sq);
+        worker->board.squares[sq] = uint8_t(victim);
+        worker->board.bitboards[victim] |= squareBit(sq);
+        worker->board.bitboards[t]      |= squareBit(sq);
     }
-    gamePly--;
-    current = N - 1;
+    worker->gamePly--;
+    worker->current = N - 1;
 }
 
 void makeNullMove() {
-    PositionState* const P = current;
+    PositionState* const P = worker->current;
     PositionState* const N = P + 1;
-    assert(N < StateStack + MaxPly);
+    assert(N < worker->StateStack + MaxPly);
     N->key = P->key ^ SideKey;
     prefetchTransTable(N->key);
     if (P->epSquare) N->key ^= EpKeys[P->epSquare & 7];
@@ -330,14 +330,14 @@ void makeNullMove() {
     N->score            = int16_t(-P->score);
     N->positionalScore  = int16_t(-P->positionalScore);
 
-    nodes++;
-    current = N;
-    gamePly++;
-    assert(gamePly < KeyHistorySize);
-    KeyHistory[gamePly] = N->key;
+    worker->nodes++;
+    worker->current = N;
+    worker->gamePly++;
+    assert(worker->gamePly < KeyHistorySize);
+    worker->KeyHistory[worker->gamePly] = N->key;
 }
 
 void unmakeNullMove() {
-    gamePly--;
-    current--;
+    worker->gamePly--;
+    worker->current--;
 }

@@ -4,7 +4,7 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/position.h"
+#include "board/worker.h"
 
 const int SeeValue[16] = { 0, 0, 1, 1, 3, 3, 3, 3, 3, 3, 5, 5, 10, 10, 1000, 1000 };
 
@@ -15,9 +15,9 @@ static bool castlingIsOpen(int colour, int to);
 // 16-bit pattern after a hash collision: everything makeMove relies on is checked here, so that
 // a move that passes cannot corrupt the board.
 bool moveIsValid(Move move) {
-    const PositionState* st = current;
+    const PositionState* st = worker->current;
     const int from = moveFrom(move), to = moveTo(move), flags = moveFlags(move);
-    const int piece = board.squares[from], victim = board.squares[to], us = st->turn;
+    const int piece = worker->board.squares[from], victim = worker->board.squares[to], us = st->turn;
     const Bitboard toBit = squareBit(to);
 
     if (!piece || (piece & 1) != us) return false;
@@ -43,7 +43,7 @@ bool moveIsValid(Move move) {
         const int step = us == White ? 8 : -8;
         if (to == from + step) return !victim;
         if (to == from + 2 * step)
-            return !victim && !board.squares[from + step] && rankOf(to) == (us == White ? 3 : 4);
+            return !victim && !worker->board.squares[from + step] && rankOf(to) == (us == White ? 3 : 4);
         return victim && (PawnAttacks[us][from] & toBit);
     }
     if (piece >= WhiteKing)
@@ -67,7 +67,7 @@ static bool promotionFlagsFit(Move move, int to) {
 // The king's start and destination squares are not tested for attack: the search finds a king
 // left in check after making the move. Only g1/c1 (g8/c8) are castling destinations.
 static bool castlingIsOpen(int colour, int to) {
-    const PositionState* st = current;
+    const PositionState* st = worker->current;
     const int base = colour == White ? 0 : 56;
     const Bitboard occ = occupancy();
     const Bitboard danger = attacksBy(st, colour ^ 1);
@@ -84,8 +84,8 @@ static bool castlingIsOpen(int colour, int to) {
 // move. A piece that slides along the line between its own slider and the enemy king also counts
 // as uncovering check; the search only uses the answer to steer, so the cheap test wins.
 bool givesCheck(Move move) {
-    const int us = current->turn, from = moveFrom(move), to = moveTo(move);
-    const int piece = board.squares[from], king = kingSquare(us ^ 1);
+    const int us = worker->current->turn, from = moveFrom(move), to = moveTo(move);
+    const int piece = worker->board.squares[from], king = kingSquare(us ^ 1);
     const Bitboard occ = occupancy(), kingBit = squareBit(king);
 
     switch (piece & ~1) {
@@ -100,10 +100,10 @@ bool givesCheck(Move move) {
 
     const Bitboard between = Between[king][from];
     if (!between || (between & occ)) return false;
-    const Bitboard sliders = board.bitboards[WhiteLightBishop + us] | board.bitboards[WhiteDarkBishop + us]
-                           | board.bitboards[WhiteRook + us] | board.bitboards[WhiteQueen + us];
+    const Bitboard sliders = worker->board.bitboards[WhiteLightBishop + us] | worker->board.bitboards[WhiteDarkBishop + us]
+                           | worker->board.bitboards[WhiteRook + us] | worker->board.bitboards[WhiteQueen + us];
     for (Bitboard b = sliders & Line[king][from]; b; )
-        if (current->attacks[popLsb(b)] & squareBit(from)) return true;
+        if (worker->current->attacks[popLsb(b)] & squareBit(from)) return true;
     return false;
 }
 
@@ -111,7 +111,7 @@ bool givesCheck(Move move) {
 // square first among equals; pawns only when asked. -1 when there is none.
 static inline __attribute__((always_inline)) int leastValuable(Bitboard attackers, int colour, bool withPawns) {
     // Each kind's set is read only when every cheaper kind is absent: the first hit ends it.
-    const Bitboard* bb = board.bitboards;
+    const Bitboard* bb = worker->board.bitboards;
     Bitboard b;
     if (withPawns && (b = attackers & bb[WhitePawn + colour]))                                return lsb(b);
     if ((b = attackers & bb[WhiteKnight + colour]))                                           return lsb(b);
@@ -126,7 +126,7 @@ static inline __attribute__((always_inline)) int leastValuable(Bitboard attacker
 // its colour behind it on the same line join. Knights and kings stand on no line through to that
 // matters, so they stay in the occupancy.
 static void takeAttacker(int to, int sq, int colour, Bitboard& attackers, Bitboard& occ) {
-    const int piece = board.squares[sq];
+    const int piece = worker->board.squares[sq];
     attackers &= ~squareBit(sq);
     if (piece < WhiteKnight || (piece >= WhiteLightBishop && piece < WhiteKing)) {
         occ &= ~squareBit(sq);
@@ -134,9 +134,9 @@ static void takeAttacker(int to, int sq, int colour, Bitboard& attackers, Bitboa
         // and queens behind a pawn or a bishop, rooks and queens behind a rook, any slider behind a
         // queen. A rook behind a queen on a diagonal therefore joins too; the move ordering and the
         // quiescence filters are measured against exactly this count.
-        const Bitboard queens    = board.bitboards[WhiteQueen + colour];
-        const Bitboard diagonals = board.bitboards[WhiteLightBishop + colour] | board.bitboards[WhiteDarkBishop + colour];
-        const Bitboard rooks     = board.bitboards[WhiteRook + colour];
+        const Bitboard queens    = worker->board.bitboards[WhiteQueen + colour];
+        const Bitboard diagonals = worker->board.bitboards[WhiteLightBishop + colour] | worker->board.bitboards[WhiteDarkBishop + colour];
+        const Bitboard rooks     = worker->board.bitboards[WhiteRook + colour];
         const Bitboard kind = piece >= WhiteQueen ? diagonals | rooks | queens
                             : piece >= WhiteRook  ? rooks | queens
                             :                       diagonals | queens;
@@ -154,11 +154,11 @@ static void takeAttacker(int to, int sq, int colour, Bitboard& attackers, Bitboa
 // than its victim, a victim guarded by a pawn, a pawn of our own backing a small loss, a knight or
 // bishop guard against a heavier capturer.
 bool seeNotLosing(Move move) {
-    const int us = current->turn, them = us ^ 1, from = moveFrom(move), to = moveTo(move);
-    const int value = SeeValue[board.squares[from]], victim = SeeValue[board.squares[to]];
+    const int us = worker->current->turn, them = us ^ 1, from = moveFrom(move), to = moveTo(move);
+    const int value = SeeValue[worker->board.squares[from]], victim = SeeValue[worker->board.squares[to]];
     const int d = value - victim;
     if (d < 1 || moveFlags(move) == MoveEnPassant) return true;
-    const Bitboard* bb = board.bitboards;
+    const Bitboard* bb = worker->board.bitboards;
     if (PawnAttacks[us][to] & bb[WhitePawn + them]) return false;
 
     Bitboard occ = occupancy() & ~squareBit(from);
@@ -183,7 +183,7 @@ bool seeNotLosing(Move move) {
         int sq = leastValuable(attackers & bb[them], them, false);
         if (sq < 0) return true;
         balance -= last;
-        last = SeeValue[board.squares[sq]];
+        last = SeeValue[worker->board.squares[sq]];
         takeAttacker(to, sq, them, attackers, occ);
         if (balance < -500) return false;   // our last capturer was the king
         balance += last;
@@ -191,7 +191,7 @@ bool seeNotLosing(Move move) {
 
         sq = leastValuable(attackers & bb[us], us, true);
         if (sq < 0) return false;
-        last = SeeValue[board.squares[sq]];
+        last = SeeValue[worker->board.squares[sq]];
         takeAttacker(to, sq, us, attackers, occ);
         if (balance > 500) return true;     // the enemy king was taken
         if (balance - last >= 0) return true;
@@ -213,11 +213,11 @@ bool moveIsLegal(Move move) {
 }
 
 bool moveKeepsKingSafe(Move move) {
-    int      us      = current->turn;
-    uint64_t counted = nodes;
+    int      us      = worker->current->turn;
+    uint64_t counted = worker->nodes;
     makeMove(move);
     bool legal = !squareAttacked(kingSquare(us), us ^ 1);
     unmakeMove(move);
-    nodes = counted;
+    worker->nodes = counted;
     return legal;
 }

@@ -1,4 +1,4 @@
-// board/position.h: the global position: board, per-ply state records, key history
+// board/position.h: the position records: the board, the per-ply state record and the root copy
 #pragma once
 #include "board/types.h"
 
@@ -45,13 +45,6 @@ struct PositionState {
     ScoredMove  moves[MaxMoves];
 };
 
-extern Board          board;
-extern PositionState  StateStack[MaxPly];
-extern PositionState* current;
-extern uint64_t       KeyHistory[KeyHistorySize];
-extern int32_t        gamePly;
-extern uint64_t       nodes;
-
 // What a search or a perft count puts back when it ends, also when it is abandoned deep in the
 // tree, where the board and the stack hold some node far from the root.
 struct RootCopy {
@@ -59,43 +52,9 @@ struct RootCopy {
     Board         board;
     int32_t       gamePly;
 };
-void saveRoot(RootCopy* copy);            // record 0, the board and gamePly
-void restoreRoot(const RootCopy& copy);   // and current back on record 0
-void clearPlies();                        // zero the records below the root (killers, picker state, keys)
-
-inline Bitboard occupancy()        { return board.bitboards[0] | board.bitboards[1]; }
-inline int      kingSquare(int c)  { return lsb(board.bitboards[WhiteKing + c]); }
-inline int      currentPly()       { return int(current - StateStack); }
-
-// Both colours' pieces of one slider kind: the records keep an attack set for each of them.
-inline Bitboard bishopsOnBoard() {
-    const Bitboard* bb = board.bitboards;
-    return bb[WhiteLightBishop] | bb[BlackLightBishop] | bb[WhiteDarkBishop] | bb[BlackDarkBishop];
-}
-inline Bitboard rooksOnBoard()  { return board.bitboards[WhiteRook] | board.bitboards[BlackRook]; }
-inline Bitboard queensOnBoard() { return board.bitboards[WhiteQueen] | board.bitboards[BlackQueen]; }
 
 // Squares attacked by the colour in the record (the maps the evaluation or
 // refreshAttackMaps leave there).
 inline Bitboard attacksBy(const PositionState* st, int colour) {
     return colour == White ? st->whiteAttacks : st->blackAttacks;
-}
-
-// True when the side to move can take the enemy king: the move into the current record
-// was illegal. Needs the record's attack maps.
-inline bool moverKingExposed() {
-    const int us = current->turn;
-    return (attacksBy(current, us) & board.bitboards[WhiteKing + (us ^ 1)]) != 0;
-}
-
-// True when some piece count lies outside the range the material table encodes: more than
-// two knights, rooks or queens, or more than one bishop of a square colour, for either side.
-inline bool materialCountsOverflow() {
-    const Bitboard* bb = board.bitboards;
-    for (int c = 0; c < 2; c++) {
-        if (several(bb[WhiteLightBishop + c]) || several(bb[WhiteDarkBishop + c])) return true;
-        if (popcountSoft(bb[WhiteKnight + c]) > 2 || popcountSoft(bb[WhiteRook + c]) > 2
-            || popcountSoft(bb[WhiteQueen + c]) > 2) return true;
-    }
-    return false;
 }

@@ -64,34 +64,34 @@ bool setupFromFen(const char* text) {
 
     // Install the candidate so the playability test sees a complete position, and put
     // the old one back if it fails.
-    const Board          savedBoard     = board;
-    const PositionState  savedRoot      = StateStack[0];
-    PositionState* const savedCurrent   = current;
-    const uint64_t       savedKey0      = KeyHistory[0];
-    const int32_t        savedPly       = gamePly;
+    const Board          savedBoard     = worker->board;
+    const PositionState  savedRoot      = worker->StateStack[0];
+    PositionState* const savedCurrent   = worker->current;
+    const uint64_t       savedKey0      = worker->KeyHistory[0];
+    const int32_t        savedPly       = worker->gamePly;
 
-    current = StateStack;
-    memset(&board, 0, sizeof board);
-    memset(&StateStack[0], 0, sizeof StateStack[0]);
-    memcpy(board.squares, fen.squares, sizeof board.squares);
-    StateStack[0].turn         = uint8_t(fen.turn);
-    StateStack[0].castleRights = uint8_t(fen.castleRights);
-    StateStack[0].epSquare     = uint8_t(fen.epSquare);
+    worker->current = worker->StateStack;
+    memset(&worker->board, 0, sizeof worker->board);
+    memset(&worker->StateStack[0], 0, sizeof worker->StateStack[0]);
+    memcpy(worker->board.squares, fen.squares, sizeof worker->board.squares);
+    worker->StateStack[0].turn         = uint8_t(fen.turn);
+    worker->StateStack[0].castleRights = uint8_t(fen.castleRights);
+    worker->StateStack[0].epSquare     = uint8_t(fen.epSquare);
     computeState();
     // A node's move list has a fixed size: refuse a position whose lists could overrun it.
     if (positionIsPlayable() && moveListsFit()) {
         // The key history holds only the root, so the repetition tests (bounded by gamePly)
         // never look before it, however long the clock.
-        StateStack[0].fifty = uint8_t(fen.fifty);
+        worker->StateStack[0].fifty = uint8_t(fen.fifty);
         rootMoveNumber      = fen.moveNumber;
         return true;
     }
 
-    board         = savedBoard;
-    StateStack[0] = savedRoot;
-    current       = savedCurrent;
-    KeyHistory[0] = savedKey0;
-    gamePly       = savedPly;
+    worker->board         = savedBoard;
+    worker->StateStack[0] = savedRoot;
+    worker->current       = savedCurrent;
+    worker->KeyHistory[0] = savedKey0;
+    worker->gamePly       = savedPly;
     return false;
 }
 
@@ -180,9 +180,9 @@ static int readEpSquare(const char* p, const FenPosition& fen) {
 // one king each, pawns only on ranks 2-7, counts the material table can hold, and the
 // side that just moved not left in check (its king could be taken at once).
 static bool positionIsPlayable() {
-    const Bitboard* bb = board.bitboards;
+    const Bitboard* bb = worker->board.bitboards;
     const Bitboard  BackRanks = Rank1 | Rank8;
-    const int       us = StateStack[0].turn;
+    const int       us = worker->StateStack[0].turn;
     if (popcountSoft(bb[WhiteKing]) != 1 || popcountSoft(bb[BlackKing]) != 1) return false;
     if ((bb[WhitePawn] | bb[BlackPawn]) & BackRanks) return false;
     if (popcountSoft(bb[WhitePawn]) > 8 || popcountSoft(bb[BlackPawn]) > 8) return false;
@@ -192,16 +192,16 @@ static bool positionIsPlayable() {
 }
 
 void computeState() {
-    PositionState& root = StateStack[0];
-    gamePly = 0;
-    current = StateStack;
+    PositionState& root = worker->StateStack[0];
+    worker->gamePly = 0;
+    worker->current = worker->StateStack;
 
-    memset(board.bitboards, 0, sizeof board.bitboards);
+    memset(worker->board.bitboards, 0, sizeof worker->board.bitboards);
     for (int s = 0; s < 64; s++) {
-        int p = board.squares[s];
+        int p = worker->board.squares[s];
         if (!p) continue;
-        board.bitboards[p]     |= squareBit(s);
-        board.bitboards[p & 1] |= squareBit(s);
+        worker->board.bitboards[p]     |= squareBit(s);
+        worker->board.bitboards[p & 1] |= squareBit(s);
     }
     recomputeState(root);
 
@@ -209,7 +209,7 @@ void computeState() {
     root.killers[0] = root.killers[1] = 0;
     root.bestMove   = 0;
     root.fifty      = 0;
-    KeyHistory[0]   = root.key;
+    worker->KeyHistory[0]   = root.key;
 }
 
 void recomputeState(PositionState& out) {
@@ -221,7 +221,7 @@ void recomputeState(PositionState& out) {
     int32_t  materialIndex = 0;
     int32_t  psqScore      = 0;
     for (int s = 0; s < 64; s++) {
-        int p = board.squares[s];
+        int p = worker->board.squares[s];
         if (!p) continue;
         key ^= PieceKeys[p][s];
         if (p < WhiteKnight || p >= WhiteKing) pawnKey ^= PieceKeys[p][s];
@@ -248,11 +248,11 @@ Move parseMove(const char* text) {
     }
     const int from  = (text[0] - 'a') + 8 * (text[1] - '1');
     const int to    = (text[2] - 'a') + 8 * (text[3] - '1');
-    const int piece = board.squares[from];
+    const int piece = worker->board.squares[from];
     int move = to | from << 6;
     if (piece >= WhiteKing && rankOf(from) == rankOf(to) && (to - from == 2 || from - to == 2))
         move |= MoveCastle;
-    if (current->epSquare != 0 && to == current->epSquare && piece != Empty && piece < WhiteKnight)
+    if (worker->current->epSquare != 0 && to == worker->current->epSquare && piece != Empty && piece < WhiteKnight)
         move |= MoveEnPassant;
     // A king's or an en-passant move cannot promote; a stray letter must not turn its flag
     // nibble into a promotion code.
@@ -290,12 +290,12 @@ void moveToText(Move move, char* buffer) {
 // position keeps (an en-passant square no pawn can use was dropped when it was read).
 void writeFen(char* buffer) {
     static const char Letters[] = "..PpNnBbBbRrQqKk";
-    const PositionState& root = StateStack[0];
+    const PositionState& root = worker->StateStack[0];
     char* p = buffer;
     for (int rank = 7; rank >= 0; rank--) {
         int empty = 0;
         for (int file = 0; file < 8; file++) {
-            int piece = board.squares[8 * rank + file];
+            int piece = worker->board.squares[8 * rank + file];
             if (!piece) { empty++; continue; }
             if (empty) *p++ = char('0' + empty);
             empty = 0;

@@ -9,7 +9,7 @@
 #include <cassert>
 #include <cstdlib>
 #include "board/attacks.h"
-#include "board/position.h"
+#include "board/worker.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
 #include "eval/tables.h"
@@ -125,7 +125,7 @@ template <int Us, bool Hw>
 EVAL_INLINE void evaluatePieces(const PawnEntry* pe, Bitboard ownPawnAttacks, Bitboard enemyPawnAttacks,
                                 const int kings[2], SideTerms& out) {
     constexpr int Them = Us ^ 1;
-    const Bitboard own        = board.bitboards[Us];
+    const Bitboard own        = worker->board.bitboards[Us];
     const int      theirKing  = kings[Them];
     const Bitboard zone       = KingAttacks[theirKing];
     const Bitboard mobility   = ~own & ~enemyPawnAttacks;
@@ -137,7 +137,7 @@ EVAL_INLINE void evaluatePieces(const PawnEntry* pe, Bitboard ownPawnAttacks, Bi
     int      count  = (ownPawnAttacks & zone) != 0;
     int      weight = 0;
 
-    for (Bitboard b = board.bitboards[WhiteKnight + Us]; b; ) {
+    for (Bitboard b = worker->board.bitboards[WhiteKnight + Us]; b; ) {
         int s = popLsb(b);
         Bitboard a = KnightAttacks[s];
         map |= a;
@@ -145,17 +145,17 @@ EVAL_INLINE void evaluatePieces(const PawnEntry* pe, Bitboard ownPawnAttacks, Bi
         if (ownPawnAttacks & squareBit(s)) sum += KnightOutpost[Us][s];
         sum += KnightMobility[bitCount<Hw>(a & mobility)];
     }
-    for (Bitboard b = board.bitboards[WhiteLightBishop + Us] | board.bitboards[WhiteDarkBishop + Us]; b; ) {
+    for (Bitboard b = worker->board.bitboards[WhiteLightBishop + Us] | worker->board.bitboards[WhiteDarkBishop + Us]; b; ) {
         int s = popLsb(b);
-        Bitboard a = current->attacks[s];
+        Bitboard a = worker->current->attacks[s];
         map |= a;
         if (a & zone) { count++; weight += BishopZoneWeight; }
         sum += BishopMobility[bitCount<Hw>(a & mobility)];
         sum += BishopReach * bitCount<Hw>(a & ~own & BishopCamp[Us]);
     }
-    for (Bitboard b = board.bitboards[WhiteRook + Us]; b; ) {
+    for (Bitboard b = worker->board.bitboards[WhiteRook + Us]; b; ) {
         int s = popLsb(b);
-        Bitboard a = current->attacks[s];
+        Bitboard a = worker->current->attacks[s];
         map |= a;
         if (a & zone) { count++; weight += RookZoneWeight; sum += RookOnKingZone; }
         sum += RookMobility[bitCount<Hw>(a & mobility)];
@@ -168,12 +168,12 @@ EVAL_INLINE void evaluatePieces(const PawnEntry* pe, Bitboard ownPawnAttacks, Bi
             }
         }
         if ((squareBit(s) & SeventhRank[Us])
-            && ((squareBit(theirKing) & EighthRank[Us]) || (board.bitboards[WhitePawn + Them] & SeventhRank[Us])))
+            && ((squareBit(theirKing) & EighthRank[Us]) || (worker->board.bitboards[WhitePawn + Them] & SeventhRank[Us])))
             sum += RookOnSeventh;
     }
-    for (Bitboard b = board.bitboards[WhiteQueen + Us]; b; ) {
+    for (Bitboard b = worker->board.bitboards[WhiteQueen + Us]; b; ) {
         int s = popLsb(b);
-        Bitboard a = current->attacks[s];
+        Bitboard a = worker->current->attacks[s];
         map |= a;
         if (a & zone) { count++; weight += QueenZoneWeight; }
         sum += QueenMobility * bitCount<Hw>(a & mobility);
@@ -183,7 +183,7 @@ EVAL_INLINE void evaluatePieces(const PawnEntry* pe, Bitboard ownPawnAttacks, Bi
     // favoured side keener on attacking and warier of being attacked.
     count = capAt15(count);   // only boards set up with more than 15 units reach beyond
     int kingAttack = 0;
-    if (board.bitboards[WhiteQueen + Us]) {
+    if (worker->board.bitboards[WhiteQueen + Us]) {
         int danger  = Us == White ? pe->blackKingDanger : pe->whiteKingDanger;
         int divisor = 120 - 20 * (Us == White ? evalOptions.favor : -evalOptions.favor);
         kingAttack += danger * (weight + 80) / divisor;
@@ -201,10 +201,10 @@ template <int Us>
 EVAL_INLINE uint32_t evaluatePassers(int passedFiles, Bitboard ownMap, Bitboard theirMap, const int kings[2],
                                      Bitboard& passers) {
     constexpr int Them = Us ^ 1;
-    const Bitboard ownPawns    = board.bitboards[WhitePawn + Us];
-    const Bitboard own         = board.bitboards[Us];
-    const Bitboard their       = board.bitboards[Them];
-    const Bitboard theirPieces = their & ~board.bitboards[WhiteKing + Them] & ~board.bitboards[WhitePawn + Them];
+    const Bitboard ownPawns    = worker->board.bitboards[WhitePawn + Us];
+    const Bitboard own         = worker->board.bitboards[Us];
+    const Bitboard their       = worker->board.bitboards[Them];
+    const Bitboard theirPieces = their & ~worker->board.bitboards[WhiteKing + Them] & ~worker->board.bitboards[WhitePawn + Them];
     const int      ownKing     = kings[Us];
     const int      theirKing   = kings[Them];
 
@@ -224,14 +224,14 @@ EVAL_INLINE uint32_t evaluatePassers(int passedFiles, Bitboard ownMap, Bitboard 
             int t = Us == White ? 56 + f : f;
             if (relativeRank(Us, ownKing) >= 6 && ((AdjacentFiles[s] | path) & squareBit(ownKing)))
                 t = f + 8 * (rankOf(ownKing) + (Us == White ? -1 : 1));
-            int d = kingDistance(theirKing, t) - ((path & squareBit(ownKing)) != 0) - (current->turn == Them);
+            int d = kingDistance(theirKing, t) - ((path & squareBit(ownKing)) != 0) - (worker->current->turn == Them);
             if (d > relativeRank(Us, t) - r) sum += UnstoppablePawn;
         } else {
             if (!(path & own))                          sum += PasserNoOwnBlocker[r];
-            if (path & board.bitboards[WhiteRook + Us]) sum -= PasserRookInFront[r];
+            if (path & worker->board.bitboards[WhiteRook + Us]) sum -= PasserRookInFront[r];
             if (!(path & their))                        sum += PasserNoEnemyBlocker[r];
             if (!(path & theirMap & ~ownMap))           sum += PasserSafePath[r];
-            if ((f == 0 || f == 7) && theirPieces == board.bitboards[WhiteKnight + Them])
+            if ((f == 0 || f == 7) && theirPieces == worker->board.bitboards[WhiteKnight + Them])
                 sum += PasserVsKnights[r];
         }
     }
@@ -243,8 +243,8 @@ template <bool Hw>
 EVAL_INLINE int evaluateSpace() {
     int space = 0;
     if (evalOptions.spaceEvaluation) {
-        Bitboard w = board.bitboards[White] & ~board.bitboards[WhiteKing] & ~board.bitboards[WhitePawn];
-        Bitboard b = board.bitboards[Black] & ~board.bitboards[BlackKing] & ~board.bitboards[BlackPawn];
+        Bitboard w = worker->board.bitboards[White] & ~worker->board.bitboards[WhiteKing] & ~worker->board.bitboards[WhitePawn];
+        Bitboard b = worker->board.bitboards[Black] & ~worker->board.bitboards[BlackKing] & ~worker->board.bitboards[BlackPawn];
         int sw = SpaceBonus[capAt15(bitCount<Hw>(w & EnemyHalf[White]))];
         int sb = SpaceBonus[capAt15(bitCount<Hw>(b & EnemyHalf[Black]))];
         if (evalOptions.favor >= 0) space += sw;   // a favoured side counts only its own space
@@ -255,18 +255,18 @@ EVAL_INLINE int evaluateSpace() {
 
 template <bool Hw, bool Traced>
 EVAL_INLINE void evaluateBody(EvalTrace* trace) {
-    PositionState* st = current;
+    PositionState* st = worker->current;
     if (!Traced && st->evalKey == st->key) return;
-    assert(board.bitboards[WhiteKing] && board.bitboards[BlackKing]);
+    assert(worker->board.bitboards[WhiteKing] && worker->board.bitboards[BlackKing]);
     assert(evalOptions.favor >= -1 && evalOptions.favor <= 1);
 
-    const Bitboard wp = board.bitboards[WhitePawn], bp = board.bitboards[BlackPawn];
+    const Bitboard wp = worker->board.bitboards[WhitePawn], bp = worker->board.bitboards[BlackPawn];
     st->whitePawnAttacks = pawnAttacksOf<White>(wp);
     st->blackPawnAttacks = pawnAttacksOf<Black>(bp);
 
-    pawnEntry = pawnEntryFor(st->pawnKey);
-    if (!pawnEntryHolds(pawnEntry, st->pawnKey)) evaluatePawns();
-    const PawnEntry* pe = pawnEntry;
+    worker->pawnEntry = pawnEntryFor(st->pawnKey);
+    if (!pawnEntryHolds(worker->pawnEntry, st->pawnKey)) evaluatePawns();
+    const PawnEntry* pe = worker->pawnEntry;
     uint32_t sum = uint32_t(st->psqScore) + uint32_t(pe->score);
 
     // Both king squares are read by the piece and passer terms of either colour.
@@ -302,19 +302,19 @@ EVAL_INLINE void evaluateBody(EvalTrace* trace) {
         blended  = (mg * phase + eg * (24 - phase)) / 24;
         const int total = material + blended;
         if (total > 0)
-            scale = (board.bitboards[BlackQueen] && evalOptions.favor <= 0 ? CounterAttackScale[b.attackers] : 16) * whiteScale(e);
+            scale = (worker->board.bitboards[BlackQueen] && evalOptions.favor <= 0 ? CounterAttackScale[b.attackers] : 16) * whiteScale(e);
         else
-            scale = (board.bitboards[WhiteQueen] && evalOptions.favor >= 0 ? CounterAttackScale[w.attackers] : 16) * blackScale(e);
+            scale = (worker->board.bitboards[WhiteQueen] && evalOptions.favor >= 0 ? CounterAttackScale[w.attackers] : 16) * blackScale(e);
         result = total * scale / 240;
     } else {
         // More pieces of a kind than the material table covers: count them, unscaled.
         const int wP = bitCount<Hw>(wp), bP = bitCount<Hw>(bp);
-        const int wM = bitCount<Hw>(board.bitboards[WhiteKnight] | board.bitboards[WhiteLightBishop]
-                                    | board.bitboards[WhiteDarkBishop]);
-        const int bM = bitCount<Hw>(board.bitboards[BlackKnight] | board.bitboards[BlackLightBishop]
-                                    | board.bitboards[BlackDarkBishop]);
-        const int wR = bitCount<Hw>(board.bitboards[WhiteRook]),  bR = bitCount<Hw>(board.bitboards[BlackRook]);
-        const int wQ = bitCount<Hw>(board.bitboards[WhiteQueen]), bQ = bitCount<Hw>(board.bitboards[BlackQueen]);
+        const int wM = bitCount<Hw>(worker->board.bitboards[WhiteKnight] | worker->board.bitboards[WhiteLightBishop]
+                                    | worker->board.bitboards[WhiteDarkBishop]);
+        const int bM = bitCount<Hw>(worker->board.bitboards[BlackKnight] | worker->board.bitboards[BlackLightBishop]
+                                    | worker->board.bitboards[BlackDarkBishop]);
+        const int wR = bitCount<Hw>(worker->board.bitboards[WhiteRook]),  bR = bitCount<Hw>(worker->board.bitboards[BlackRook]);
+        const int wQ = bitCount<Hw>(worker->board.bitboards[WhiteQueen]), bQ = bitCount<Hw>(worker->board.bitboards[BlackQueen]);
         phase    = wM + bM + 2 * (wR + bR) + 4 * (wQ + bQ);
         blended  = (mg * phase + eg * (phase < 24 ? 24 - phase : 0)) / 24;
         material = 325 * (3 * (wQ - bQ) + wM - bM) + 500 * (wR - bR) + 90 * (wP - bP);

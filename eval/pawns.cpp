@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstdlib>
 #include "board/attacks.h"
-#include "board/position.h"
+#include "board/worker.h"
 
 // Weights by the pawn's rank counted from its own side (rank 2 = 1 ... rank 7 = 6).
 static const PackedScore IsolatedPenalty[8] = {
@@ -83,7 +83,7 @@ static PackedScore evaluateSide(KingShelter kings[2], uint8_t& pawnFiles, uint8_
     const Bitboard* adjacentAhead = Us == White ? AdjacentAhead : AdjacentBehind;
     const Bitboard* adjacentBehind = Us == White ? AdjacentBehind : AdjacentAhead;
 
-    const Bitboard own = board.bitboards[WhitePawn + Us], their = board.bitboards[WhitePawn + Them];
+    const Bitboard own = worker->board.bitboards[WhitePawn + Us], their = worker->board.bitboards[WhitePawn + Them];
     const Bitboard all = own | their;
     KingShelter& ownKing = kings[Us];
     KingShelter& oppKing = kings[Them];
@@ -159,11 +159,11 @@ static PackedScore evaluateSide(KingShelter kings[2], uint8_t& pawnFiles, uint8_
 }
 
 void evaluatePawns() {
-    assert(board.bitboards[WhiteKing] && board.bitboards[BlackKing]);
-    assert(pawnEntry == pawnEntryFor(current->pawnKey));
-    const Bitboard pawns = board.bitboards[WhitePawn] | board.bitboards[BlackPawn];
+    assert(worker->board.bitboards[WhiteKing] && worker->board.bitboards[BlackKing]);
+    assert(worker->pawnEntry == pawnEntryFor(worker->current->pawnKey));
+    const Bitboard pawns = worker->board.bitboards[WhitePawn] | worker->board.bitboards[BlackPawn];
     KingShelter kings[2] = { shelterOf(kingSquare(White), White), shelterOf(kingSquare(Black), Black) };
-    PawnEntry& e = *pawnEntry;
+    PawnEntry& e = *worker->pawnEntry;
 
     // A king on its back rank hemmed in by pawns on every square beside it on the next
     // rank has no flight square from a back-rank check.
@@ -178,7 +178,7 @@ void evaluatePawns() {
     score += evaluateSide<White>(kings, e.whitePawnFiles, e.whitePassedFiles);
     score -= evaluateSide<Black>(kings, e.blackPawnFiles, e.blackPassedFiles);
 
-    e.key = uint32_t(current->pawnKey);
+    e.key = uint32_t(worker->current->pawnKey);
     e.score = score;
     e.whiteKingDanger = uint16_t(-kings[White].value);
     e.blackKingDanger = uint16_t(-kings[Black].value);

@@ -18,7 +18,6 @@ static void resetRunState(ControlReset scope) {
     if (scope == ControlReset::NewGame) return;
     runState.resultHeld     = 0;
     runState.returnArmed    = 0;
-    runState.pollDue        = 0;
     runState.startTime      = 0;
     runState.lastOutputTime = 0;
 }

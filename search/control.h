@@ -7,7 +7,7 @@
 #pragma once
 #include <csetjmp>
 #include <cstdint>
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/types.h"
 
 // maxDepth without a depth limit, completedDepth with no iteration on record.
@@ -67,7 +67,6 @@ struct RunState {
     // returnArmed is set, and disarms it as it jumps (a return point is used at most once).
     jmp_buf  searchReturn;
     int      returnArmed;
-    uint64_t pollDue;             // node count at which the tree polls next
     uint32_t startTime;           // tick count at which the search started
     uint32_t lastOutputTime;      // tick count of the last delayed currmove line
     char     delayedOutput[64];   // the latest "info currmove" line; first byte 0 = empty
@@ -97,12 +96,12 @@ extern RootResult rootResult;
 // command loop (uci/poll), the one place where the search calls back up, together with the
 // tree poll and the poll schedule.
 void pollInput(int insideSearch);
-void pollFromTree();   // the poll of the search routines, once nodes reach runState.pollDue
-void schedulePoll();   // the next runState.pollDue from the interval and the node limit
+void pollFromTree();   // the poll of the search routines, once nodes reach worker->pollDue
+void schedulePoll();   // the next worker->pollDue from the interval and the node limit
 
 // The node test at the entry of every search routine: one comparison.
 inline void pollWhenDue() {
-    if (nodes >= runState.pollDue) pollFromTree();
+    if (worker->nodes >= worker->pollDue) pollFromTree();
 }
 
 // How much of the shared state a reset returns to its start-up values: the limits every

@@ -14,7 +14,7 @@ template <int (*Child)(int, int, int)>
 inline int searchEvasionMoves(int beta, int depth, int childDepth, Move hm) {
     if (hm) {
         if (!moveIsValid(hm)) {
-            current->bestMove = 0;
+            worker->current->bestMove = 0;
         } else {
             makeMove(hm);
             int r = -Child(1 - beta, childDepth, ChildFlags);
@@ -26,8 +26,8 @@ inline int searchEvasionMoves(int beta, int depth, int childDepth, Move hm) {
         }
     }
 
-    generateEvasions(current->moves);
-    for (ScoredMove* p = current->moves; *p; p++) {
+    generateEvasions(worker->current->moves);
+    for (ScoredMove* p = worker->current->moves; *p; p++) {
         Move m = Move(pickBest(p));
         if (m == hm) continue;
         makeMove(m);

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstring>
 #include "base/memory.h"
-#include "board/position.h"
+#include "board/worker.h"
 #include "search/search.h"
 
 void*       hashBlock;
@@ -27,9 +27,9 @@ static void         fixBound(int value, bool isLower);
 static void         plantPermanent(HashEntry* slot, int value, bool isLower);
 static const HashEntry* deepestMoveSlot();
 
-static uint32_t lowKey()          { return uint32_t(current->key); }
-static HashEntry* ownCluster()    { return hashCluster(current->key); }
-static PvHashEntry* ownWindow()   { return PvHash + ((current->key >> 32) & 0xfffff); }
+static uint32_t lowKey()          { return uint32_t(worker->current->key); }
+static HashEntry* ownCluster()    { return hashCluster(worker->current->key); }
+static PvHashEntry* ownWindow()   { return PvHash + ((worker->current->key >> 32) & 0xfffff); }
 
 // Victims go by age first, then by depth: one 64-bit comparison.
 static uint64_t replaceScore(uint32_t date, int depth) { return (uint64_t(date) << 32) | uint32_t(depth); }
@@ -325,7 +325,7 @@ int probeCut(int beta, int depth, bool refresh, HashHint* hint) {
         if (refresh) slot->date = hashDate;
         if (slot->upperDepth >= depth && slot->upper < beta) return ProbeFailLow;
         if (slot->lowerDepth >= depth && slot->lower >= beta) {
-            if (slot->move) current->bestMove = slot->move;
+            if (slot->move) worker->current->bestMove = slot->move;
             return ProbeFailHigh;
         }
         if (slot->move && slot->lowerDepth > best) {
@@ -333,7 +333,7 @@ int probeCut(int beta, int depth, bool refresh, HashHint* hint) {
             hint->move  = slot->move;
             hint->value = slot->lower;
             hint->depth = slot->lowerDepth;
-            current->bestMove = slot->move;
+            worker->current->bestMove = slot->move;
         }
     }
     return ProbeNone;
@@ -354,7 +354,7 @@ bool probeMove(bool refresh, HashHint* hint) {
     hint->move  = found->move;
     hint->value = found->lower;
     hint->depth = found->lowerDepth;
-    current->bestMove = found->move;
+    worker->current->bestMove = found->move;
     return true;
 }
 
@@ -384,7 +384,7 @@ bool probePvCut(int depth, int* value) {
         if (entry->key != key) continue;
         entry->date = hashDate;
         if (entry->depth >= depth) {
-            if (entry->move) current->bestMove = entry->move;
+            if (entry->move) worker->current->bestMove = entry->move;
             *value = entry->value;
             return true;
         }

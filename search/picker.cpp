@@ -4,7 +4,7 @@
 #include "board/history.h"
 #include "board/movecheck.h"
 #include "board/movegen.h"
-#include "board/position.h"
+#include "board/worker.h"
 
 static ScoredMove* partitionCaptures(ScoredMove* first, ScoredMove* end);
 static bool        killerServable(Move killer);
@@ -49,16 +49,16 @@ static ScoredMove* partitionCaptures(ScoredMove* first, ScoredMove* end) {
 // Killers are quiet moves that refuted a sibling; they must still be pseudo-legal here, and
 // a killer that has turned into a capture was already offered among the captures.
 static bool killerServable(Move killer) {
-    return killer && !board.squares[moveTo(killer)] && !isPromotion(killer) && moveFlags(killer) != MoveEnPassant
+    return killer && !worker->board.squares[moveTo(killer)] && !isPromotion(killer) && moveFlags(killer) != MoveEnPassant
         && moveIsValid(killer);
 }
 
 Move pickMove() {
-    PositionState* node = current;
+    PositionState* node = worker->current;
     for (;;) {
         switch (node->stage) {
         case GenCaptures: {
-            ScoredMove* end     = generateCaptures(board.bitboards[node->turn ^ 1], node->moves);
+            ScoredMove* end     = generateCaptures(worker->board.bitboards[node->turn ^ 1], node->moves);
             node->badCaptureEnd = node->nextMove = partitionCaptures(node->moves, end);
             node->stage         = GoodCaptures;
             break;
@@ -113,7 +113,7 @@ Move pickMove() {
             node->stage = GenChecks;
             break;
         case GenChecks:
-            generateChecks(board.bitboards[node->turn ^ 1] ^ node->captureTargets, node->moves);
+            generateChecks(worker->board.bitboards[node->turn ^ 1] ^ node->captureTargets, node->moves);
             node->nextMove = node->moves;
             node->stage    = Checks;
             break;
@@ -129,7 +129,7 @@ Move pickMove() {
 // Killers and history remember quiet moves only: captures and promotions are ordered by
 // their own keys. Castling counts as quiet.
 static bool quietMove(Move move) {
-    return move && !board.squares[moveTo(move)] && !(move & (MoveEnPassant | MovePromotionBits));
+    return move && !worker->board.squares[moveTo(move)] && !(move & (MoveEnPassant | MovePromotionBits));
 }
 
 // A cell counts tries in its low byte and cut-offs in its high byte; both halve before the
@@ -141,7 +141,7 @@ static void creditTry(uint16_t* cell, unsigned amount) {
 
 void recordKiller(Move move) {
     if (!quietMove(move)) return;
-    uint16_t* killers = current->killers;
+    uint16_t* killers = worker->current->killers;
     if (killers[0] != move) {
         killers[1] = killers[0];
         killers[0] = move;
@@ -150,21 +150,21 @@ void recordKiller(Move move) {
 
 void resetHistory() {
     for (int p = 0; p < 16; p++)
-        for (int s = 0; s < 64; s++) History[p][s] = 1;
+        for (int s = 0; s < 64; s++) worker->History[p][s] = 1;
 }
 
 void creditCutoff(Move move, bool quietStageActive) {
     if (!quietMove(move)) return;
     recordKiller(move);
-    creditTry(&History[board.squares[moveFrom(move)]][moveTo(move)], 0x101);
+    creditTry(&worker->History[worker->board.squares[moveFrom(move)]][moveTo(move)], 0x101);
     if (!quietStageActive) return;
 
     // The quiet moves served before the cut-off (pruned ones and skipped killers included)
     // were tried and failed.
-    PositionState* node = current;
+    PositionState* node = worker->current;
     for (ScoredMove* entry = node->badCaptureEnd; entry < node->nextMove; entry++) {
         Move tried = Move(*entry);
         if (tried == move) break;
-        creditTry(&History[board.squares[moveFrom(tried)]][moveTo(tried)], 1);
+        creditTry(&worker->History[worker->board.squares[moveFrom(tried)]][moveTo(tried)], 1);
     }
 }

@@ -41,7 +41,7 @@ static inline int scoutChild(int alpha, int depth) {
 // are left to the zero-window searches, which see far more cut-offs.
 static int cutoff(Move m, int beta, int depth) {
     storeLower(m, beta, depth);
-    current->bestMove = m;
+    worker->current->bestMove = m;
     recordKiller(m);
     return beta;
 }
@@ -49,14 +49,14 @@ static int cutoff(Move m, int beta, int depth) {
 int pvExtension(Move m) {
     int      from    = moveFrom(m);
     int      to      = moveTo(m);
-    Bitboard passers = current->passers;
+    Bitboard passers = worker->current->passers;
     if (((passers >> from) | (passers >> to)) & 1) {
-        int  c        = current->turn;
-        bool ownPawn  = ((passers & board.bitboards[c]) >> from) & 1;
+        int  c        = worker->current->turn;
+        bool ownPawn  = ((passers & worker->board.bitboards[c]) >> from) & 1;
         bool advanced = c == White ? from >= A6 : from < A4;
         return ownPawn && advanced ? 2 : 1;
     }
-    return board.squares[to] >= ExtensionThreshold[board.squares[from]] ? 1 : 0;
+    return worker->board.squares[to] >= ExtensionThreshold[worker->board.squares[from]] ? 1 : 0;
 }
 
 int searchPv(int alpha, int beta, int depth) {
@@ -67,7 +67,7 @@ int searchPv(int alpha, int beta, int depth) {
     int ply    = currentPly();
     if (alpha < ply - MateScore) alpha = ply - MateScore;
 
-    PositionState* node = current;
+    PositionState* node = worker->current;
     node->bestMove = 0;
     if (probeFixed(&alpha, &beta, &value)) return value;
     if (depth <= PvHashCutDepth && probePvCut(depth, &value)) return value;

@@ -18,22 +18,22 @@ static inline __attribute__((always_inline)) int pvChild(int count, int alpha, i
 // cannot lift the score near enough is not even generated. Checking captures of the pieces left
 // out still come from the check generator, which gets the complement.
 static Bitboard captureTargets(int threshold) {
-    int      them    = current->turn ^ 1;
-    int      s       = current->score;
-    Bitboard targets = board.bitboards[them];
+    int      them    = worker->current->turn ^ 1;
+    int      s       = worker->current->score;
+    Bitboard targets = worker->board.bitboards[them];
     if (s < threshold - QsDropPawnsMargin) {
-        targets ^= board.bitboards[WhitePawn + them];
+        targets ^= worker->board.bitboards[WhitePawn + them];
         if (s < threshold - QsDropMinorsMargin) {
-            targets ^= board.bitboards[WhiteKnight + them] | board.bitboards[WhiteLightBishop + them]
-                     | board.bitboards[WhiteDarkBishop + them];
-            if (s < threshold - QsDropRooksMargin) targets ^= board.bitboards[WhiteRook + them];
+            targets ^= worker->board.bitboards[WhiteKnight + them] | worker->board.bitboards[WhiteLightBishop + them]
+                     | worker->board.bitboards[WhiteDarkBishop + them];
+            if (s < threshold - QsDropRooksMargin) targets ^= worker->board.bitboards[WhiteRook + them];
         }
     }
     return targets;
 }
 
 // Only the destination tells a capture (en passant lands on an empty square and does not count).
-static inline bool isCapture(Move m) { return board.squares[moveTo(m)] != Empty; }
+static inline bool isCapture(Move m) { return worker->board.squares[moveTo(m)] != Empty; }
 
 // A move of the quiescence PV, made already, the count-th searched: the first gets the full
 // window, a later one a zero-window try with ZwChild first (quiesceInCheck after a check, since
@@ -58,7 +58,7 @@ int quiesce(int beta, int depth, int flags) {
     if (moverKingExposed()) return IllegalScore;
     if (sideInCheck()) return quiesceInCheck(beta, depth, hm);
 
-    int score = current->score;
+    int score = worker->current->score;
     if (score >= beta - QsStandPatMargin) {
         storeFailHigh(0, beta, depth);
         return beta;
@@ -70,7 +70,7 @@ int quiesce(int beta, int depth, int flags) {
     int count      = 0;
     if (hm) {
         if (!moveIsValid(hm)) {
-            current->bestMove = 0;
+            worker->current->bestMove = 0;
         } else {
             count = isCapture(hm);
             makeMove(hm);
@@ -84,8 +84,8 @@ int quiesce(int beta, int depth, int flags) {
     }
 
     Bitboard targets = captureTargets(beta);
-    generateCaptures(targets, current->moves);
-    for (ScoredMove* p = current->moves; *p; p++) {
+    generateCaptures(targets, worker->current->moves);
+    for (ScoredMove* p = worker->current->moves; *p; p++) {
         Move m = Move(pickBest(p));
         if (m == hm) continue;
         prefetchChild(m);
@@ -100,13 +100,13 @@ int quiesce(int beta, int depth, int flags) {
     // Checks: a discovered check is tried even when the moving piece hangs, since the checker
     // behind it, not the mover, does the work.
     if (depth >= QsChecksDepth) {
-        Bitboard enemy = board.bitboards[current->turn ^ 1];
-        generateChecks(enemy ^ targets, current->moves);
-        for (ScoredMove* p = current->moves; *p; p++) {
+        Bitboard enemy = worker->board.bitboards[worker->current->turn ^ 1];
+        generateChecks(enemy ^ targets, worker->current->moves);
+        for (ScoredMove* p = worker->current->moves; *p; p++) {
             Move m = Move(pickBest(p));
             if (m == hm) continue;
             prefetchChild(m);
-            if (!((current->discoverers >> moveFrom(m)) & 1) && !seeNotLosing(m)) continue;
+            if (!((worker->current->discoverers >> moveFrom(m)) & 1) && !seeNotLosing(m)) continue;
             makeMove(m);
             int r = -quiesceInCheck(1 - beta, childDepth, ChildFlags);
             unmakeMove(m);
@@ -116,8 +116,8 @@ int quiesce(int beta, int depth, int flags) {
 
     // Quiet moves, when no capture was searched and the score is within reach of beta.
     if (depth > QsQuietsDepth && count == 0 && score > beta - QsQuietMargin) {
-        generateQuiets(current->moves);
-        for (ScoredMove* p = current->moves; *p; p++) {
+        generateQuiets(worker->current->moves);
+        for (ScoredMove* p = worker->current->moves; *p; p++) {
             Move m = Move(pickBest(p));
             if (m == hm || !seeNotLosing(m)) continue;
             count++;
@@ -157,7 +157,7 @@ int quiescePv(int alpha, int beta, int depth) {
     int ply    = currentPly();
     if (alpha < ply - MateScore) alpha = ply - MateScore;
 
-    current->bestMove = 0;
+    worker->current->bestMove = 0;
     HashHint hint = { 0, -MateScore, 0 };
     probeMove(false, &hint);
     Move hm = hint.move;
@@ -167,7 +167,7 @@ int quiescePv(int alpha, int beta, int depth) {
 
     bool inCheck = sideInCheck();
     if (!inCheck) {
-        int score = current->score;
+        int score = worker->current->score;
         if (score >= beta - QsStandPatMargin) return beta;
         if (alpha < score) alpha = score;
         if (hm && !isCapture(hm)) hm = 0;   // bestMove keeps it for the table
@@ -178,7 +178,7 @@ int quiescePv(int alpha, int beta, int depth) {
     int count = 0;
     if (hm) {
         if (!moveIsValid(hm)) {
-            current->bestMove = 0;
+            worker->current->bestMove = 0;
         } else {
             count = 1;
             makeMove(hm);
@@ -196,12 +196,12 @@ int quiescePv(int alpha, int beta, int depth) {
 
     Bitboard targets = 0;
     if (inCheck) {
-        generateEvasions(current->moves);
+        generateEvasions(worker->current->moves);
     } else {
         targets = captureTargets(alpha);
-        generateCaptures(targets, current->moves);
+        generateCaptures(targets, worker->current->moves);
     }
-    for (ScoredMove* p = current->moves; *p; p++) {
+    for (ScoredMove* p = worker->current->moves; *p; p++) {
         Move m = Move(pickBest(p));
         if (m == hm) continue;
         makeMove(m);
@@ -210,7 +210,7 @@ int quiescePv(int alpha, int beta, int depth) {
         unmakeMove(m);
         if (r > alpha) {
             alpha             = r;
-            current->bestMove = m;
+            worker->current->bestMove = m;
             if (r >= beta) {
                 storeLower(m, beta, depth);
                 return beta;
@@ -221,9 +221,9 @@ int quiescePv(int alpha, int beta, int depth) {
     // Checks. The child is evaluated here anyway, so an illegal check is dropped before it costs
     // a search or counts as a move.
     if (depth >= QsChecksDepth && !inCheck) {
-        Bitboard enemy = board.bitboards[current->turn ^ 1];
-        generateChecks(enemy ^ targets, current->moves);
-        for (ScoredMove* p = current->moves; *p; p++) {
+        Bitboard enemy = worker->board.bitboards[worker->current->turn ^ 1];
+        generateChecks(enemy ^ targets, worker->current->moves);
+        for (ScoredMove* p = worker->current->moves; *p; p++) {
             Move m = Move(pickBest(p));
             if (m == hm) continue;
             makeMove(m);
@@ -237,7 +237,7 @@ int quiescePv(int alpha, int beta, int depth) {
             unmakeMove(m);
             if (r > alpha) {
                 alpha             = r;
-                current->bestMove = m;
+                worker->current->bestMove = m;
                 if (r >= beta) {
                     storeLower(m, beta, depth);
                     return beta;
@@ -246,7 +246,7 @@ int quiescePv(int alpha, int beta, int depth) {
         }
     }
 
-    if (alpha > alpha0) storeLower(current->bestMove, alpha, depth);
+    if (alpha > alpha0) storeLower(worker->current->bestMove, alpha, depth);
     storeUpper(alpha, depth);
     return alpha;
 }

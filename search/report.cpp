@@ -7,19 +7,13 @@
 #include "base/platform.h"
 #include "board/makemove.h"
 #include "board/movecheck.h"
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "search/hash.h"
 #include "search/root.h"
 #include "search/search.h"
-
-Move PvLine[MaxPvLength + 1];
-
-static int pvCount;      // moves in PvLine
-static int pvCapacity;   // the walk stops once PvLine holds this many
-static int pvShown;      // moves of PvLine up to the first draw; -1 while none was seen
 
 static void     pvText(const Move* line, char* text);
 static uint64_t nodesPerSecond();
@@ -28,9 +22,9 @@ static int      printedLength();
 
 void startPvLine(int count, int capacity) {
     assert(count >= 0 && count <= capacity && capacity <= MaxPvLength);
-    pvCount    = count;
-    pvCapacity = capacity;
-    pvShown    = -1;
+    worker->pvCount    = count;
+    worker->pvCapacity = capacity;
+    worker->pvShown    = -1;
 }
 
 // Mate scores become moves to mate: the side to move mating at ply p scores MateScore - p,
@@ -57,11 +51,11 @@ bool lastMoveWasLegal() {
 // that the next iterations see; the printed line ends where the search sees a draw, with the
 // move that reaches it: the fifty-move limit (a mate there has no move to follow anyway) or
 // a repetition, which the walk may only notice a move later.
-static bool lineEndsInDraw() { return current->fifty >= FiftyMoveLimit || repeatsEarlier(); }
+static bool lineEndsInDraw() { return worker->current->fifty >= FiftyMoveLimit || repeatsEarlier(); }
 
 // After a move of the line is made: the printed line ends with it if it draws.
 static void markDraw() {
-    if (pvShown < 0 && lineEndsInDraw()) pvShown = pvCount;
+    if (worker->pvShown < 0 && lineEndsInDraw()) worker->pvShown = worker->pvCount;
 }
 
 // Walks the hash moves from the current position. A move is followed only when it is
@@ -69,19 +63,19 @@ static void markDraw() {
 // the line; the walk ends at a repetition of a position after the first move since the
 // last irreversible one.
 void collectPv() {
-    if (pvCount >= pvCapacity) { PvLine[pvCount] = 0; return; }
+    if (worker->pvCount >= worker->pvCapacity) { worker->PvLine[worker->pvCount] = 0; return; }
     Move move = probePvLine();   // also keeps the line's PV-hash entries in both tables
     evaluate();   // the validity test reads the node's attack maps
-    if (!move || !moveIsValid(move)) { PvLine[pvCount] = 0; return; }
+    if (!move || !moveIsValid(move)) { worker->PvLine[worker->pvCount] = 0; return; }
     makeMove(move);
-    if (!lastMoveWasLegal()) { unmakeMove(move); PvLine[pvCount] = 0; return; }
-    PvLine[pvCount++] = move;
+    if (!lastMoveWasLegal()) { unmakeMove(move); worker->PvLine[worker->pvCount] = 0; return; }
+    worker->PvLine[worker->pvCount++] = move;
     markDraw();
-    int fifty = current->fifty;
+    int fifty = worker->current->fifty;
     if (fifty > 4) {
-        for (int i = 4; i < fifty && i <= gamePly; i += 2) {
-            if (KeyHistory[gamePly - i] == current->key) {
-                PvLine[pvCount] = 0;
+        for (int i = 4; i < fifty && i <= worker->gamePly; i += 2) {
+            if (worker->KeyHistory[worker->gamePly - i] == worker->current->key) {
+                worker->PvLine[worker->pvCount] = 0;
                 unmakeMove(move);
                 return;
             }
@@ -91,22 +85,22 @@ void collectPv() {
     unmakeMove(move);
 }
 
-int pvLineLength() { return pvCount; }
+int pvLineLength() { return worker->pvCount; }
 
-static int printedLength() { return pvShown >= 0 && pvShown < pvCount ? pvShown : pvCount; }
+static int printedLength() { return worker->pvShown >= 0 && worker->pvShown < worker->pvCount ? worker->pvShown : worker->pvCount; }
 
 // The line starts with the root list's first move, which is the best move so far.
 bool collectRootPv() {
-    assert(current == StateStack);
-    Move first = Move(StateStack[0].moves[0]);
+    assert(worker->current == worker->StateStack);
+    Move first = Move(worker->StateStack[0].moves[0]);
     if (!first) return false;
-    PvLine[0] = first;
+    worker->PvLine[0] = first;
     startPvLine(1, MaxPvLength);
     makeMove(first);
     markDraw();
     collectPv();
     unmakeMove(first);
-    PvLine[printedLength()] = 0;
+    worker->PvLine[printedLength()] = 0;
     return true;
 }
 
@@ -118,9 +112,9 @@ void printInfo(int depth, int alpha, int beta, int score) {
     const char* prefix;
     int  shown = scoreText(score, &prefix);
     char text[MaxPvLength * 6 + 1];
-    pvText(PvLine, text);
+    pvText(worker->PvLine, text);
     printf("info depth %d seldepth %d score %s%d%s nodes %" PRIu64 " nps %" PRIu64 " pv %s\n",
-           depth, seldepth, prefix, shown, bound, nodes, nodesPerSecond(), text);
+           depth, seldepth, prefix, shown, bound, worker->nodes, nodesPerSecond(), text);
     fflush(stdout);
 }
 
@@ -128,24 +122,24 @@ void printMultiPv(int depth, int searched) {
     for (int j = 0; j < rootResult.lines && rootResult.multiPvList[j]; j++) {
         Move move  = Move(rootResult.multiPvList[j]);
         int  score = int16_t(uint32_t(rootResult.multiPvList[j]) >> 16);
-        PvLine[0] = 0;
+        worker->PvLine[0] = 0;
         startPvLine(0, MaxPvLength - 1);
         makeMove(move);
         markDraw();
         collectPv();
         unmakeMove(move);
         int length = printedLength();
-        for (int i = length; i > 0; i--) PvLine[i] = PvLine[i - 1];
-        PvLine[0]          = move;
-        PvLine[length + 1] = 0;
+        for (int i = length; i > 0; i--) worker->PvLine[i] = worker->PvLine[i - 1];
+        worker->PvLine[0]          = move;
+        worker->PvLine[length + 1] = 0;
 
         const char* prefix;
         int  shown = scoreText(score, &prefix);
         char text[MaxPvLength * 6 + 1];
-        pvText(PvLine, text);
+        pvText(worker->PvLine, text);
         // Entries after the one just searched still hold the previous iteration's score.
         printf("info multipv %d depth %d score %s%d nodes %" PRIu64 " nps %" PRIu64 " pv %s\n",
-               j + 1, j > searched ? depth - 1 : depth, prefix, shown, nodes, nodesPerSecond(), text);
+               j + 1, j > searched ? depth - 1 : depth, prefix, shown, worker->nodes, nodesPerSecond(), text);
     }
     fflush(stdout);
 }
@@ -162,10 +156,10 @@ void printNoMove() {
 void printBestMove() {
     const char* prefix;
     int         shown = scoreText(rootResult.bestScore, &prefix);
-    printf("info nodes %" PRIu64 " score %s%d\n", nodes, prefix, shown);
+    printf("info nodes %" PRIu64 " score %s%d\n", worker->nodes, prefix, shown);
     fflush(stdout);
     Move best = rootResult.bestMove;
-    current = StateStack;
+    worker->current = worker->StateStack;
     evaluate();
     bool legal = best && moveIsValid(best);
     Move ponder = 0;
@@ -175,7 +169,7 @@ void printBestMove() {
         if (legal) {
             startPvLine(0, 1);
             collectPv();
-            if (pvCount == 1) ponder = PvLine[0];
+            if (worker->pvCount == 1) ponder = worker->PvLine[0];
         }
         unmakeMove(best);
     }
@@ -207,12 +201,12 @@ static void pvText(const Move* line, char* text) {
 
 static uint64_t nodesPerSecond() {
     uint32_t elapsed = tickCount() - runState.startTime;
-    return elapsed ? nodes * 1000 / elapsed : 0;
+    return elapsed ? worker->nodes * 1000 / elapsed : 0;
 }
 
 // The deepest ply reached since the driver last cleared the records below the root.
 static int selectiveDepth() {
     int depth = 0;
-    while (depth < MaxPly - 2 && StateStack[depth + 1].key) depth++;
+    while (depth < MaxPly - 2 && worker->StateStack[depth + 1].key) depth++;
     return depth;
 }

@@ -1,10 +1,7 @@
 // search/report.h: info lines, the principal variation and the bestmove line
 #pragma once
 #include "board/types.h"
-
-constexpr int MaxPvLength = 64;
-
-extern Move PvLine[MaxPvLength + 1];   // the line being printed, 0-terminated
+#include "board/worker.h"   // PvLine and MaxPvLength
 
 void printInfo(int depth, int alpha, int beta, int score);   // depth as printed (iteration number)
 void printMultiPv(int depth, int searched);                  // one line per principal variation of rootResult.multiPvList

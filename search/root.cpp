@@ -20,9 +20,6 @@
 #include "search/search.h"
 #include "search/zerowindow.h"
 
-// What an abandoned search must put back.
-static RootCopy rootCopy;
-
 static bool answerAtOnce();
 static bool mateFromRoot(int* value);
 static bool iterate();
@@ -40,11 +37,11 @@ static ScoredMove withScore(Move move, int score) {
 
 void runSearch() {
     hashDate++;
-    nodes = 0;
+    worker->nodes = 0;
     schedulePoll();
-    if (current != StateStack) StateStack[0] = *current;
-    saveRoot(&rootCopy);
-    current       = StateStack;
+    if (worker->current != worker->StateStack) worker->StateStack[0] = *worker->current;
+    saveRoot();
+    worker->current       = worker->StateStack;
     rootResult.easyMove  = 1;
     rootResult.bestMove  = rootResult.fallbackMove;
     rootResult.bestScore = 0;   // no score of an earlier search is reported for this one
@@ -55,7 +52,7 @@ void runSearch() {
     // long in a position full of captures; an abort there plays the fallback move.
     if (setjmp(runState.searchReturn)) {
         runState.returnArmed = 0;
-        restoreRoot(rootCopy);
+        restoreRoot();
         finishSearch(false);
         return;
     }
@@ -65,9 +62,9 @@ void runSearch() {
     buildRootList();
     if (rootResult.lines > 1) {
         memset(rootResult.multiPvList, 0, sizeof rootResult.multiPvList);
-        for (int i = 0; StateStack[0].moves[i]; i++) rootResult.multiPvList[i] = Move(StateStack[0].moves[i]);
+        for (int i = 0; worker->StateStack[0].moves[i]; i++) rootResult.multiPvList[i] = Move(worker->StateStack[0].moves[i]);
     }
-    Move first = Move(StateStack[0].moves[0]);
+    Move first = Move(worker->StateStack[0].moves[0]);
     if (!first) {
         // Nothing here for the search (no legal move, or a restriction to moves it does not
         // generate): the fallback move, or UCI's null move, is the answer, at once.
@@ -107,7 +104,7 @@ static void finishSearch(bool byItself) {
 // move the previous search already proved deep enough, when the time it would take to
 // reach the same depth again is more than the budget allows.
 static bool answerAtOnce() {
-    if (!StateStack[0].moves[1]) {
+    if (!worker->StateStack[0].moves[1]) {
         int score = searchRoot(-MateScore, MateScore, OnePlyDepth);
         rootResult.completedDepth = DepthUnset;
         printInfo(6, -MateScore, MateScore, score);
@@ -146,9 +143,9 @@ static bool answerAtOnce() {
 static bool mateFromRoot(int* value) {
     if (!collectRootPv()) return false;
     int length = 0;
-    while (PvLine[length]) makeMove(PvLine[length++]);
+    while (worker->PvLine[length]) makeMove(worker->PvLine[length++]);
     bool mated = sideIsMated();
-    for (int i = length; i-- > 0; ) unmakeMove(PvLine[i]);
+    for (int i = length; i-- > 0; ) unmakeMove(worker->PvLine[i]);
     bool weMate = length % 2 == 1;
     if (!mated || weMate != (*value > 0)) return false;
     *value = weMate ? MateScore - length : length - MateScore;
@@ -214,7 +211,7 @@ static bool iterate() {
         }
         if (iteration > 5 && rootResult.lines == 1) printInfo(iteration, -MateScore, MateScore, score);
 
-        StateStack[0].score = int16_t(score);
+        worker->StateStack[0].score = int16_t(score);
         rootResult.completedDepth = depth;
         rootResult.scoreDropped   = score < previous - 50;
         rootResult.iterationTime  = int32_t(tickCount() - runState.startTime);
@@ -235,9 +232,9 @@ static bool iterate() {
 // is sorted by it afterwards, so the next iteration starts with the latest best move,
 // then the earlier best moves, then the moves that came close.
 int searchRoot(int alpha, int beta, int depth) {
-    assert(current == StateStack);
+    assert(worker->current == worker->StateStack);
     const int alpha0 = alpha;
-    ScoredMove* list = StateStack[0].moves;
+    ScoredMove* list = worker->StateStack[0].moves;
     bool firstFailedLow = false;
     rootResult.bestMoveStable = 1;
     printf("info depth %d\n", (depth - Horizon) / 2);
@@ -308,7 +305,7 @@ static void insertLine(int slot, ScoredMove entry, int score) {
 // kept sorted best first; every later move must beat the weakest of them (theta) in a
 // zero-window search before it earns an exact score and a place among them.
 int searchRootMulti(int depth) {
-    assert(current == StateStack && rootResult.lines > 1);
+    assert(worker->current == worker->StateStack && rootResult.lines > 1);
     const int lines     = rootResult.lines;
     int       iteration = (depth - Horizon) / 2;
     printf("info depth %d\n", iteration);
@@ -355,8 +352,8 @@ int searchRootMulti(int depth) {
 // alternative gets a quick quiescence look: if one comes within 150 of the hash move's
 // value, the position is no easy move.
 void buildRootList() {
-    assert(current == StateStack);
-    PositionState* root = StateStack;
+    assert(worker->current == worker->StateStack);
+    PositionState* root = worker->StateStack;
     int  hashValue;
     Move hashMove = probeRoot(&hashValue);
 

@@ -1,6 +1,6 @@
 // search/root.h: the search driver, the root searches and the root move list
 #pragma once
-#include "board/position.h"
+#include "board/worker.h"
 #include "search/control.h"   // rootResult, the record the driver fills
 
 void runSearch();                                  // the driver "go" runs; prints the result, clears searching

@@ -1,7 +1,7 @@
 // search/search.h: conventions shared by every search routine
 #pragma once
 #include <cstdint>
-#include "board/position.h"
+#include "board/worker.h"
 #include "eval/evaluate.h"
 #include "search/rules.h"
 #include "search/hash.h"
@@ -91,13 +91,13 @@ constexpr uint64_t PollInterval = 16384;
 
 // True when the side to move is in check (the node's attack maps must be current).
 inline bool sideInCheck() {
-    int c = current->turn;
-    return (attacksBy(current, c ^ 1) & squareBit(kingSquare(c))) != 0;
+    int c = worker->current->turn;
+    return (attacksBy(worker->current, c ^ 1) & squareBit(kingSquare(c))) != 0;
 }
 
 // True when one of the squares of the move is in the passed-pawn set of the node's evaluation.
 inline bool touchesPasser(Move m) {
-    return ((current->passers >> moveFrom(m)) & 1) | ((current->passers >> moveTo(m)) & 1);
+    return ((worker->current->passers >> moveFrom(m)) & 1) | ((worker->current->passers >> moveTo(m)) & 1);
 }
 
 // The end of the node prologue shared by both window forms: a line ends at the last ply with
@@ -106,10 +106,10 @@ inline bool touchesPasser(Move m) {
 inline bool prologueRules(int* value) {
     if (currentPly() >= LastPly) {
         evaluate();
-        *value = current->score;
+        *value = worker->current->score;
         return true;
     }
-    if (current->fifty >= FiftyMoveLimit) {
+    if (worker->current->fifty >= FiftyMoveLimit) {
         *value = fiftyMoveScore();
         return true;
     }
@@ -141,7 +141,7 @@ inline bool prologuePv(int alpha, int beta, int* value) {
 inline bool stopsAtLastPly(int* value) {
     if (currentPly() < LastPly) return false;
     evaluate();
-    *value = current->score;
+    *value = worker->current->score;
     return true;
 }
 
@@ -168,7 +168,7 @@ inline bool probeEndsNode(int beta, int depth, bool refresh, HashHint* hint, int
 inline bool enterNodeZw(int beta, int depth, int flags, bool refresh, Move* hm, int* value) {
     if (prologueFlags(beta, flags, value)) return true;
     *hm = Move(flags & HintMask);
-    current->bestMove = *hm;
+    worker->current->bestMove = *hm;
     if (flags & ProbeHash) {
         HashHint hint = { *hm, -MateScore, 0 };
         if (probeEndsNode(beta, depth, refresh, &hint, value)) return true;
@@ -189,6 +189,6 @@ inline void storeFailLow(int beta, int depth)          { storeUpper(tableBound(b
 // and to the node record. Returns beta, the node's value.
 inline int storeCutoff(Move m, int beta, int depth) {
     storeFailHigh(m, beta, depth);
-    current->bestMove = m;
+    worker->current->bestMove = m;
     return beta;
 }

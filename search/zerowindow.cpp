@@ -31,8 +31,8 @@ static int cutoff(Move m, int beta, int depth, bool quietStage) {
 // Some knight, bishop, rook or queen on the board (the material phase is not zero): without
 // one, zugzwang is common enough that passing proves nothing.
 static inline bool hasPieces() {
-    Bitboard kingsAndPawns = board.bitboards[WhitePawn] | board.bitboards[BlackPawn]
-                           | board.bitboards[WhiteKing] | board.bitboards[BlackKing];
+    Bitboard kingsAndPawns = worker->board.bitboards[WhitePawn] | worker->board.bitboards[BlackPawn]
+                           | worker->board.bitboards[WhiteKing] | worker->board.bitboards[BlackKing];
     return (occupancy() & ~kingsAndPawns) != 0;
 }
 
@@ -49,7 +49,7 @@ int searchZw(int beta, int depth, int flags) {
     int value;
     if (prologueFlags(beta, flags, &value)) return value;
 
-    PositionState* node = current;
+    PositionState* node = worker->current;
     HashHint hash = { Move(flags & HintMask), -MateScore, 0 };
     node->bestMove = hash.move;
     if (((flags & ProbeHash) || depth > ZwProbeAlwaysDepth) && probeEndsNode(beta, depth, true, &hash, &value)) return value;
@@ -103,7 +103,7 @@ int searchZw(int beta, int depth, int flags) {
             return beta;
         }
         Move reply = (node + 1)->bestMove;
-        if (reply && board.squares[moveTo(reply)] != Empty) threat = squareBit(moveTo(reply));
+        if (reply && worker->board.squares[moveTo(reply)] != Empty) threat = squareBit(moveTo(reply));
     }
 
     // Singular extension: when every other move falls clearly short of the hash move's bound, the
@@ -146,13 +146,13 @@ int searchZw(int beta, int depth, int flags) {
         int them             = node->turn ^ 1;
         node->stage          = GenTargetCaptures;
         count                = 1;
-        node->captureTargets = board.bitboards[them];
+        node->captureTargets = worker->board.bitboards[them];
         if (depth <= FutilityPawnsDepth && score + 32 * (depth - Horizon) + 250 < beta) {
-            node->captureTargets ^= board.bitboards[WhitePawn + them];
+            node->captureTargets ^= worker->board.bitboards[WhitePawn + them];
             if (depth <= FutilityMinorsDepth && score + 48 * (depth - Horizon) + 450 < beta)
-                node->captureTargets ^= board.bitboards[WhiteKnight + them]
-                                      | board.bitboards[WhiteLightBishop + them]
-                                      | board.bitboards[WhiteDarkBishop + them];
+                node->captureTargets ^= worker->board.bitboards[WhiteKnight + them]
+                                      | worker->board.bitboards[WhiteLightBishop + them]
+                                      | worker->board.bitboards[WhiteDarkBishop + them];
         }
     }
 
@@ -174,7 +174,7 @@ int searchZw(int beta, int depth, int flags) {
         // fail high.
         if (quiet && depth >= LateMoveReductionDepth && count > 3) f = depth - lateMoveReduction(depth, count) - PlyUnit;
         int r = -child(1 - beta, f, ChildFlags);
-        if (r >= beta && f < e) r = -child(1 - beta, e, current->bestMove | CheckDraw | NeedEval);
+        if (r >= beta && f < e) r = -child(1 - beta, e, worker->current->bestMove | CheckDraw | NeedEval);
         unmakeMove(m);
         if (r >= beta) return cutoff(m, beta, depth, node->stage == Quiets);
         if (r < -MateScore) count--;
@@ -198,7 +198,7 @@ int searchEvasions(int beta, int depth, int flags) {
 }
 
 int singularTest(int beta, int depth, Move excluded) {
-    current->stage = sideInCheck() ? GenEvasions : GenCaptures;
+    worker->current->stage = sideInCheck() ? GenEvasions : GenCaptures;
     for (Move m; (m = pickMove()) != 0; ) {
         if (m == excluded) continue;
         makeMove(m);
@@ -217,14 +217,14 @@ bool threatAnswer(Move move, Bitboard threat) {
     int s    = lsb(threat);
     int from = moveFrom(move);
     if (from == s) return true;
-    int piece = board.squares[from];
+    int piece = worker->board.squares[from];
     int to    = moveTo(move);
     if (piece >= WhiteKing) return false;
-    if (piece < WhiteKnight) return (PawnAttacks[current->turn][to] & threat) != 0;
+    if (piece < WhiteKnight) return (PawnAttacks[worker->current->turn][to] & threat) != 0;
     if (piece < WhiteLightBishop) return (KnightAttacks[to] & threat) != 0;
     Bitboard segment = Between[s][to];
     Bitboard lines   = piece < WhiteRook ? BishopLines[s] : piece < WhiteQueen ? RookLines[s] : ~Bitboard(0);
     if (!(segment & lines)) return false;
-    if (current->attacks[from] & threat) return false;
+    if (worker->current->attacks[from] & threat) return false;
     return (segment & occupancy()) == 0;
 }

@@ -26,7 +26,6 @@ void disturbControl() {
     runState.stopCommanded = 1;
     runState.resultHeld = 1;
     runState.returnArmed = 1;
-    runState.pollDue = 11;
     runState.startTime = 9;
     runState.lastOutputTime = 16;
     runState.delayedOutput[0] = 'x';
@@ -71,7 +70,7 @@ TEST(ControlTest, EachScopeResetsItsFieldsAndThoseOfTheNarrowerScopes) {
         EXPECT_EQ(rootResult.completedDepth == DepthUnset, c.game);
 
         EXPECT_EQ(runState.resultHeld == 0 && runState.returnArmed == 0, c.startUp);
-        EXPECT_EQ(runState.startTime == 0 && runState.lastOutputTime == 0 && runState.pollDue == 0, c.startUp);
+        EXPECT_EQ(runState.startTime == 0 && runState.lastOutputTime == 0, c.startUp);
         EXPECT_EQ(rootResult.lines == 1 && rootResult.fallbackMove == 0, c.startUp);
         EXPECT_EQ(rootResult.bestMove == 0 && rootResult.bestScore == 0 && rootResult.multiPvList[0] == 0,
                   c.startUp);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <climits>
 #include <string>
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 #include "search/control.h"
 #include "uci/go.h"
@@ -14,8 +14,8 @@ namespace {
 struct GoTest : ::testing::Test {
     static void SetUpTestSuite() { initEngine(); }
     void SetUp() override {
-        current = StateStack;
-        StateStack[0].turn = White;
+        worker->current = worker->StateStack;
+        worker->StateStack[0].turn = White;
         options.ponder = false;
     }
 };
@@ -62,7 +62,7 @@ TEST_F(GoTest, BudgetFromTheClockOfTheSideToMove) {
 }
 
 TEST_F(GoTest, BlackUsesItsOwnClock) {
-    StateStack[0].turn = Black;
+    worker->StateStack[0].turn = Black;
     prepareSearch("go wtime 1500 btime 60000 winc 5000 binc 1000");
     EXPECT_EQ(limits.hardLimit, 19666);
     EXPECT_EQ(limits.softLimit, 2342);

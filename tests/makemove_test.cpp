@@ -26,17 +26,17 @@ void expectConsistent(const char* what) {
     EXPECT_TRUE(sameIncrementalFields(fresh)) << what;
     Bitboard sides[2] = { 0, 0 };
     for (int s = 0; s < 64; s++) {
-        int p = board.squares[s];
+        int p = worker->board.squares[s];
         for (int code = 2; code < 16; code++) {
-            ASSERT_EQ((board.bitboards[code] >> s) & 1, unsigned(p == code)) << what << " square " << s;
+            ASSERT_EQ((worker->board.bitboards[code] >> s) & 1, unsigned(p == code)) << what << " square " << s;
         }
         if (p) sides[p & 1] |= squareBit(s);
         if (p >= WhiteLightBishop && p <= BlackQueen) {
-            EXPECT_EQ(current->attacks[s], fresh.attacks[s]) << what << " slider on " << s;
+            EXPECT_EQ(worker->current->attacks[s], fresh.attacks[s]) << what << " slider on " << s;
         }
     }
-    EXPECT_EQ(board.bitboards[White], sides[White]) << what;
-    EXPECT_EQ(board.bitboards[Black], sides[Black]) << what;
+    EXPECT_EQ(worker->board.bitboards[White], sides[White]) << what;
+    EXPECT_EQ(worker->board.bitboards[Black], sides[Black]) << what;
 }
 
 struct MoveCase {
@@ -90,41 +90,41 @@ TEST_F(MakeMoveTest, EveryKindOfMoveIsMadeAndUnmadeExactly) {
         ASSERT_TRUE(setupFromFen(c.fen)) << c.fen;
         const Move move = parseMove(c.move);
         ASSERT_NE(move, 0) << c.move;
-        boardBefore = board;
-        rootBefore  = StateStack[0];
-        const uint64_t nodesBefore = nodes;
+        boardBefore = worker->board;
+        rootBefore  = worker->StateStack[0];
+        const uint64_t nodesBefore = worker->nodes;
 
         makeMove(move);
         std::string what = std::string(c.fen) + " " + c.move;
-        ASSERT_EQ(current, StateStack + 1) << what;
-        EXPECT_EQ(gamePly, 1) << what;
-        EXPECT_EQ(nodes, nodesBefore + 1) << what;
-        EXPECT_EQ(current->turn, rootBefore.turn ^ 1) << what;
-        EXPECT_EQ(current->captured, c.captured) << what;
-        EXPECT_EQ(current->castleRights, c.castleRights) << what;
-        EXPECT_EQ(current->epSquare, c.epSquare) << what;
-        EXPECT_EQ(current->fifty, c.fifty) << what;
+        ASSERT_EQ(worker->current, worker->StateStack + 1) << what;
+        EXPECT_EQ(worker->gamePly, 1) << what;
+        EXPECT_EQ(worker->nodes, nodesBefore + 1) << what;
+        EXPECT_EQ(worker->current->turn, rootBefore.turn ^ 1) << what;
+        EXPECT_EQ(worker->current->captured, c.captured) << what;
+        EXPECT_EQ(worker->current->castleRights, c.castleRights) << what;
+        EXPECT_EQ(worker->current->epSquare, c.epSquare) << what;
+        EXPECT_EQ(worker->current->fifty, c.fifty) << what;
         expectConsistent(what.c_str());
 
         unmakeMove(move);
-        EXPECT_EQ(current, StateStack) << what;
-        EXPECT_EQ(gamePly, 0) << what;
-        EXPECT_EQ(memcmp(&board, &boardBefore, sizeof board), 0) << what;
-        EXPECT_EQ(memcmp(&StateStack[0], &rootBefore, sizeof rootBefore), 0) << what;
+        EXPECT_EQ(worker->current, worker->StateStack) << what;
+        EXPECT_EQ(worker->gamePly, 0) << what;
+        EXPECT_EQ(memcmp(&worker->board, &boardBefore, sizeof worker->board), 0) << what;
+        EXPECT_EQ(memcmp(&worker->StateStack[0], &rootBefore, sizeof rootBefore), 0) << what;
     }
 }
 
 TEST_F(MakeMoveTest, PromotedBishopsTakeTheCodeOfTheirSquare) {
     ASSERT_TRUE(setupFromFen("1n4k1/P3P3/8/8/8/8/8/4K3 w - - 0 1"));
     makeMove(parseMove("e7e8b"));
-    EXPECT_EQ(board.squares[E8], WhiteLightBishop);
+    EXPECT_EQ(worker->board.squares[E8], WhiteLightBishop);
     unmakeMove(parseMove("e7e8b"));
     makeMove(parseMove("a7b8b"));
-    EXPECT_EQ(board.squares[B8], WhiteDarkBishop);
+    EXPECT_EQ(worker->board.squares[B8], WhiteDarkBishop);
     unmakeMove(parseMove("a7b8b"));
     makeMove(parseMove("e7d8b"));
-    EXPECT_EQ(board.squares[D8], WhiteDarkBishop);
-    EXPECT_EQ(board.bitboards[WhiteDarkBishop], squareBit(D8));
+    EXPECT_EQ(worker->board.squares[D8], WhiteDarkBishop);
+    EXPECT_EQ(worker->board.bitboards[WhiteDarkBishop], squareBit(D8));
     expectConsistent("bishop promotion");
 }
 
@@ -169,66 +169,66 @@ TEST_F(MakeMoveTest, MaterialOverflowFollowsTheCounts) {
             makeMove(m);
             expectConsistent(text);
         }
-        EXPECT_EQ((current->materialIndex & MaterialOverflow) != 0, c.overflow) << c.fen << " " << c.moves;
+        EXPECT_EQ((worker->current->materialIndex & MaterialOverflow) != 0, c.overflow) << c.fen << " " << c.moves;
     }
 }
 
 TEST_F(MakeMoveTest, CastlingRightsAndTheirKeyTerm) {
     ASSERT_TRUE(setupFromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"));
-    const uint64_t before = current->key;
+    const uint64_t before = worker->current->key;
     makeMove(parseMove("e1e2"));
-    EXPECT_EQ(current->castleRights, CastleBlackShort | CastleBlackLong);
-    EXPECT_EQ(current->key ^ before,
+    EXPECT_EQ(worker->current->castleRights, CastleBlackShort | CastleBlackLong);
+    EXPECT_EQ(worker->current->key ^ before,
               CastleKeys[15] ^ CastleKeys[10] ^ PieceKeys[WhiteKing][E1] ^ PieceKeys[WhiteKing][E2] ^ SideKey);
     unmakeMove(parseMove("e1e2"));
     makeMove(parseMove("h1h8"));
-    EXPECT_EQ(current->castleRights, CastleWhiteLong | CastleBlackLong);
+    EXPECT_EQ(worker->current->castleRights, CastleWhiteLong | CastleBlackLong);
 }
 
 TEST_F(MakeMoveTest, DoublePushSetsTheEnPassantSquareOnlyWhenItCanBeUsed) {
     ASSERT_TRUE(setupFromFen(StartFen));
-    const uint64_t start = current->key;
+    const uint64_t start = worker->current->key;
     makeMove(parseMove("e2e4"));
-    EXPECT_EQ(current->epSquare, 0);
-    EXPECT_EQ(current->key, start ^ PieceKeys[WhitePawn][E2] ^ PieceKeys[WhitePawn][E4] ^ SideKey);
+    EXPECT_EQ(worker->current->epSquare, 0);
+    EXPECT_EQ(worker->current->key, start ^ PieceKeys[WhitePawn][E2] ^ PieceKeys[WhitePawn][E4] ^ SideKey);
     makeMove(parseMove("d7d5"));
-    EXPECT_EQ(current->epSquare, 0);   // d5 can be taken, but not en passant
+    EXPECT_EQ(worker->current->epSquare, 0);   // d5 can be taken, but not en passant
     makeMove(parseMove("e4e5"));
     makeMove(parseMove("f7f5"));
-    EXPECT_EQ(current->epSquare, F6);
+    EXPECT_EQ(worker->current->epSquare, F6);
     expectConsistent("after f7f5");
     // the en-passant term leaves the key with the next move
     const Move capture = parseMove("e5f6");
     EXPECT_EQ(moveFlags(capture), MoveEnPassant);
     makeMove(capture);
-    EXPECT_EQ(current->captured, 0);
-    EXPECT_EQ(board.squares[F5], Empty);
+    EXPECT_EQ(worker->current->captured, 0);
+    EXPECT_EQ(worker->board.squares[F5], Empty);
     expectConsistent("after e5f6");
-    EXPECT_EQ(gamePly, 5);
-    for (int i = 0; i <= 5; i++) EXPECT_EQ(KeyHistory[i], StateStack[i].key);
+    EXPECT_EQ(worker->gamePly, 5);
+    for (int i = 0; i <= 5; i++) EXPECT_EQ(worker->KeyHistory[i], worker->StateStack[i].key);
     unmakeMove(capture);
-    EXPECT_EQ(board.squares[F5], BlackPawn);
-    EXPECT_EQ(board.squares[E5], WhitePawn);
-    EXPECT_EQ(board.squares[F6], Empty);
+    EXPECT_EQ(worker->board.squares[F5], BlackPawn);
+    EXPECT_EQ(worker->board.squares[E5], WhitePawn);
+    EXPECT_EQ(worker->board.squares[F6], Empty);
 }
 
 TEST_F(MakeMoveTest, NullMovePassesTheTurn) {
     ASSERT_TRUE(setupFromFen("r3k2r/pp3ppp/8/3pP3/8/8/PPP2PPP/R3K2R w KQkq d6 0 1"));
     static Board boardBefore;
-    boardBefore = board;
-    current->score = 55;
-    current->positionalScore = -12;
-    current->whiteAttacks = 0x1234;
-    current->evalKey = current->key;
+    boardBefore = worker->board;
+    worker->current->score = 55;
+    worker->current->positionalScore = -12;
+    worker->current->whiteAttacks = 0x1234;
+    worker->current->evalKey = worker->current->key;
     makeNullMove();
-    EXPECT_EQ(current->turn, Black);
-    EXPECT_EQ(current->epSquare, 0);
-    EXPECT_EQ(current->fifty, 0);
-    EXPECT_EQ(current->castleRights, 15);
-    EXPECT_EQ(current->evalKey, 0u);
-    EXPECT_EQ(current->score, -55);
-    EXPECT_EQ(current->positionalScore, 12);
-    EXPECT_EQ(current->whiteAttacks, 0x1234u);
+    EXPECT_EQ(worker->current->turn, Black);
+    EXPECT_EQ(worker->current->epSquare, 0);
+    EXPECT_EQ(worker->current->fifty, 0);
+    EXPECT_EQ(worker->current->castleRights, 15);
+    EXPECT_EQ(worker->current->evalKey, 0u);
+    EXPECT_EQ(worker->current->score, -55);
+    EXPECT_EQ(worker->current->positionalScore, 12);
+    EXPECT_EQ(worker->current->whiteAttacks, 0x1234u);
     expectConsistent("null move");
     makeMove(parseMove("a8b8"));
     expectConsistent("null move, rook move");
@@ -237,9 +237,9 @@ TEST_F(MakeMoveTest, NullMovePassesTheTurn) {
     unmakeNullMove();
     unmakeMove(parseMove("a8b8"));
     unmakeNullMove();
-    EXPECT_EQ(current, StateStack);
-    EXPECT_EQ(gamePly, 0);
-    EXPECT_EQ(memcmp(&board, &boardBefore, sizeof board), 0);
+    EXPECT_EQ(worker->current, worker->StateStack);
+    EXPECT_EQ(worker->gamePly, 0);
+    EXPECT_EQ(memcmp(&worker->board, &boardBefore, sizeof worker->board), 0);
 }
 
 // A short game touching every path, made and unmade in order, keeps every record equal
@@ -252,7 +252,7 @@ TEST_F(MakeMoveTest, GameLineStaysConsistent) {
     const int n = sizeof line / sizeof line[0];
     ASSERT_TRUE(setupFromFen(StartFen));
     static Board boardBefore;
-    boardBefore = board;
+    boardBefore = worker->board;
     Move moves[64];
     for (int i = 0; i < n; i++) {
         moves[i] = parseMove(line[i]);
@@ -260,15 +260,15 @@ TEST_F(MakeMoveTest, GameLineStaysConsistent) {
         makeMove(moves[i]);
         expectConsistent(line[i]);
     }
-    EXPECT_EQ(current->castleRights, 0);
+    EXPECT_EQ(worker->current->castleRights, 0);
     for (int i = n - 1; i >= 0; i--) unmakeMove(moves[i]);
-    EXPECT_EQ(memcmp(&board, &boardBefore, sizeof board), 0);
-    EXPECT_EQ(current, StateStack);
+    EXPECT_EQ(memcmp(&worker->board, &boardBefore, sizeof worker->board), 0);
+    EXPECT_EQ(worker->current, worker->StateStack);
 }
 
 // Castling rights only survive while their king and rook stand at home.
 int homeRights() {
-    const uint8_t* sq = board.squares;
+    const uint8_t* sq = worker->board.squares;
     int rights = 0;
     if (sq[E1] == WhiteKing && sq[H1] == WhiteRook) rights |= CastleWhiteShort;
     if (sq[E1] == WhiteKing && sq[A1] == WhiteRook) rights |= CastleWhiteLong;
@@ -282,9 +282,9 @@ int homeRights() {
 int expectedEpSquare(Move last) {
     if (!last) return 0;
     const int to = moveTo(last), from = moveFrom(last);
-    if (board.squares[to] != WhitePawn + (current->turn ^ 1) || (from ^ to) != 16) return 0;
-    const int us = WhitePawn + current->turn;
-    const bool beside = (fileOf(to) > 0 && board.squares[to - 1] == us) || (fileOf(to) < 7 && board.squares[to + 1] == us);
+    if (worker->board.squares[to] != WhitePawn + (worker->current->turn ^ 1) || (from ^ to) != 16) return 0;
+    const int us = WhitePawn + worker->current->turn;
+    const bool beside = (fileOf(to) > 0 && worker->board.squares[to - 1] == us) || (fileOf(to) < 7 && worker->board.squares[to + 1] == us);
     return beside ? (from + to) / 2 : 0;
 }
 
@@ -297,25 +297,25 @@ struct Tally {
 void expectFresh(Move last, Tally& tally, const std::string& where, bool fromFen = false) {
     const PositionState& fresh = freshState();
     ASSERT_TRUE(sameIncrementalFields(fresh)) << where;
-    ASSERT_EQ(current->castleRights & ~homeRights(), 0) << where;
+    ASSERT_EQ(worker->current->castleRights & ~homeRights(), 0) << where;
     if (!fromFen) {
-        ASSERT_EQ(current->epSquare, expectedEpSquare(last)) << where;
+        ASSERT_EQ(worker->current->epSquare, expectedEpSquare(last)) << where;
     }
     for (Bitboard b = occupancy(); b; ) {
-        int s = popLsb(b), p = board.squares[s];
+        int s = popLsb(b), p = worker->board.squares[s];
         if (p >= WhiteLightBishop && p < WhiteKing) {
-            ASSERT_EQ(current->attacks[s], fresh.attacks[s]) << where << " slider " << s;
+            ASSERT_EQ(worker->current->attacks[s], fresh.attacks[s]) << where << " slider " << s;
         }
     }
     ++tally.nodes;
-    tally.overflowNodes += (current->materialIndex & MaterialOverflow) != 0;
+    tally.overflowNodes += (worker->current->materialIndex & MaterialOverflow) != 0;
 }
 
 // A random walk below the current node, checked at every step and taken back step by step.
 void excursion(std::mt19937_64& rng, int depth, Tally& tally, const std::string& where) {
     if (depth == 0 || currentPly() >= MaxPly - 2) return;
-    const Board boardBefore = board;
-    const PositionState recordBefore = *current;
+    const Board boardBefore = worker->board;
+    const PositionState recordBefore = *worker->current;
     std::vector<Move> legal = legalMoves();
     const bool nullMove = !sideToMoveInCheck() && rng() % 5 == 0;
     if (legal.empty() && !nullMove) return;
@@ -326,8 +326,8 @@ void excursion(std::mt19937_64& rng, int depth, Tally& tally, const std::string&
         ++tally.nullMoves;
     } else {
         makeMove(m);
-        if (moveFlags(m) == 0 && current->epSquare == 0) {
-            ASSERT_EQ(current->key, predicted) << where << " predicting " << moveText(m);
+        if (moveFlags(m) == 0 && worker->current->epSquare == 0) {
+            ASSERT_EQ(worker->current->key, predicted) << where << " predicting " << moveText(m);
         }
     }
     tally.promotions += isPromotion(m);
@@ -340,8 +340,8 @@ void excursion(std::mt19937_64& rng, int depth, Tally& tally, const std::string&
     else
         unmakeMove(m);
     freshMaps();
-    ASSERT_EQ(memcmp(&board, &boardBefore, sizeof board), 0) << where << " undoing " << moveText(m);
-    ASSERT_EQ(memcmp(current, &recordBefore, sizeof recordBefore), 0) << where << " parent record changed";
+    ASSERT_EQ(memcmp(&worker->board, &boardBefore, sizeof worker->board), 0) << where << " undoing " << moveText(m);
+    ASSERT_EQ(memcmp(worker->current, &recordBefore, sizeof recordBefore), 0) << where << " parent record changed";
 }
 
 TEST_F(MakeMoveTest, RandomGamesKeepEveryDerivedFieldExact) {
@@ -365,10 +365,10 @@ TEST_F(MakeMoveTest, RandomGamesKeepEveryDerivedFieldExact) {
                 tally.promotions += isPromotion(last);
                 ++trunkPlies;
                 // The stack holds 128 plies: go on from record 0, as the command loop does.
-                StateStack[0] = *current;
-                current = StateStack;
-                gamePly = 0;
-                KeyHistory[0] = current->key;
+                worker->StateStack[0] = *worker->current;
+                worker->current = worker->StateStack;
+                worker->gamePly = 0;
+                worker->KeyHistory[0] = worker->current->key;
             }
         }
     EXPECT_GT(trunkPlies, 5000);

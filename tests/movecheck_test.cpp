@@ -32,9 +32,9 @@ std::vector<std::string> samplePositions(int perStart, uint64_t seed) {
             if (legal.empty()) break;
             if (ply % 4 == 0) fens.push_back(currentFen());
             playIfLegal(legal[rng() % legal.size()]);
-            StateStack[0] = *current;
-            current = StateStack;
-            gamePly = 0;
+            worker->StateStack[0] = *worker->current;
+            worker->current = worker->StateStack;
+            worker->gamePly = 0;
         }
     }
     return fens;
@@ -49,7 +49,7 @@ TEST_F(MovecheckTest, ValidCodesAreExactlyTheGeneratedMoves) {
         setUp(fen.c_str());
         ScoredMove list[MaxMoves];
         std::set<int> generated;
-        ScoredMove* end = generateQuiets(generateCaptures(board.bitboards[current->turn ^ 1], list));
+        ScoredMove* end = generateQuiets(generateCaptures(worker->board.bitboards[worker->current->turn ^ 1], list));
         for (ScoredMove* e = list; e < end; ++e) {
             Move m = Move(*e);
             generated.insert(m);
@@ -60,8 +60,8 @@ TEST_F(MovecheckTest, ValidCodesAreExactlyTheGeneratedMoves) {
                 generated.insert(base | (light ? MovePromoLightBishop : MovePromoDarkBishop));
             }
         }
-        const Bitboard danger = current->turn == White ? current->blackAttacks : current->whiteAttacks;
-        const Board before = board;
+        const Bitboard danger = worker->current->turn == White ? worker->current->blackAttacks : worker->current->whiteAttacks;
+        const Board before = worker->board;
         for (int code = 0; code < 65536; ++code) {
             Move m = Move(code);
             bool valid = moveIsValid(m);
@@ -70,7 +70,7 @@ TEST_F(MovecheckTest, ValidCodesAreExactlyTheGeneratedMoves) {
                 continue;
             ASSERT_EQ(valid, expected) << moveText(m) << " flags " << std::hex << moveFlags(m) << " in " << fen;
         }
-        ASSERT_EQ(memcmp(&before, &board, sizeof board), 0);
+        ASSERT_EQ(memcmp(&before, &worker->board, sizeof worker->board), 0);
         ++positions;
     }
     EXPECT_GT(positions, 50);
@@ -132,14 +132,14 @@ TEST_F(MovecheckTest, GivesCheckMatchesPlayingTheMove) {
     int checks = 0;
     for (const std::string& fen : samplePositions(8, 5)) {
         setUp(fen.c_str());
-        const int them = current->turn ^ 1, ksq = kingSquare(them);
+        const int them = worker->current->turn ^ 1, ksq = kingSquare(them);
         for (Move m : legalMoves()) {
             const int from = moveFrom(m), to = moveTo(m);
             if (moveFlags(m) || (KingAttacks[ksq] & squareBit(from)) || (Line[ksq][from] & squareBit(to))) continue;
             bool predicted = givesCheck(m);
             makeMove(m);
             freshMaps();
-            bool checking = (current->turn == White ? current->blackAttacks : current->whiteAttacks)
+            bool checking = (worker->current->turn == White ? worker->current->blackAttacks : worker->current->whiteAttacks)
                           & squareBit(ksq);
             unmakeMove(m);
             freshMaps();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 #include "eval/pawns.h"
 #include "uci/session.h"
@@ -17,11 +17,11 @@ struct PawnsTest : ::testing::Test {
     // a field the evaluation forgets to write shows up. False if set-up refuses the FEN.
     static bool computeEntry(const std::string& fen, PawnEntry& entry) {
         if (!setupFromFen(fen.c_str())) return false;
-        pawnEntry = pawnEntryFor(current->pawnKey);
-        memset(static_cast<void*>(pawnEntry), 0xA5, sizeof *pawnEntry);
+        worker->pawnEntry = pawnEntryFor(worker->current->pawnKey);
+        memset(static_cast<void*>(worker->pawnEntry), 0xA5, sizeof *worker->pawnEntry);
         evaluatePawns();
-        EXPECT_TRUE(pawnEntryHolds(pawnEntry, current->pawnKey)) << fen;
-        entry = *pawnEntry;
+        EXPECT_TRUE(pawnEntryHolds(worker->pawnEntry, worker->current->pawnKey)) << fen;
+        entry = *worker->pawnEntry;
         return true;
     }
     static PawnEntry entryOf(const std::string& fen) {
@@ -110,9 +110,9 @@ TEST_F(PawnsTest, HandCheckedScores) {
 // follow a king that moves without touching a pawn.
 TEST_F(PawnsTest, KingMoveSelectsAnotherEntry) {
     PawnEntry g1 = entryOf("6k1/8/8/8/8/8/5PPP/6K1 w - - 0 1");
-    uint64_t g1Key = current->pawnKey;
+    uint64_t g1Key = worker->current->pawnKey;
     PawnEntry b1 = entryOf("6k1/8/8/8/8/8/5PPP/1K6 w - - 0 1");
-    EXPECT_NE(current->pawnKey, g1Key);
+    EXPECT_NE(worker->current->pawnKey, g1Key);
     EXPECT_EQ(g1.whiteKingDanger, 0);
     EXPECT_EQ(b1.whiteKingDanger, 108);
 

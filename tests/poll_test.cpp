@@ -247,16 +247,16 @@ TEST_F(PollTest, BenchmarkRunsToItsEndBeforeQuitOrTheEndOfInput) {
 // than at the limit itself; without a limit the interval stays as it was.
 TEST_F(PollTest, NodeLimitEndsTheSearchAtTheLimit) {
     limits.nodeLimit = 1000;
-    nodes = 999;
+    worker->nodes = 999;
     EXPECT_FALSE(pollJumps(1));
     schedulePoll();
-    EXPECT_EQ(runState.pollDue, 1000u);
-    nodes = 1000;
+    EXPECT_EQ(worker->pollDue, 1000u);
+    worker->nodes = 1000;
     EXPECT_TRUE(pollJumps(0));
     limits.nodeLimit = 0;
-    nodes = 5000;
+    worker->nodes = 5000;
     schedulePoll();
-    EXPECT_EQ(runState.pollDue, 5000 + PollInterval);
+    EXPECT_EQ(worker->pollDue, 5000 + PollInterval);
     runState.stopRequested = 0;
 }
 
@@ -266,9 +266,9 @@ TEST_F(PollTest, NodeLimitEndsTheSearchAtTheLimit) {
 TEST_F(PollTest, PonderingPollsAtTheIntervalOfItsLaterLimit) {
     auto interval = [](const std::string& go) {
         prepareSearch(go.c_str());
-        nodes = 0;
+        worker->nodes = 0;
         schedulePoll();
-        return runState.pollDue;
+        return worker->pollDue;
     };
     for (const char* go : {"go movetime 10", "go movetime 50", "go wtime 1000 btime 1000",
                            "go wtime 1000 btime 1000 infinite", "go"})

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 #include <thread>
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
@@ -108,13 +108,13 @@ TEST_F(RootTest, SearchMovesRestrictTheRoot) {
     std::vector<std::string> best = linesStartingWith(out, "bestmove ");
     ASSERT_EQ(best.size(), 1u) << out;
     EXPECT_TRUE(best[0].substr(0, 13) == "bestmove a2a3" || best[0].substr(0, 13) == "bestmove h2h3") << out;
-    EXPECT_EQ(countMoves(StateStack[0].moves), 2);
+    EXPECT_EQ(countMoves(worker->StateStack[0].moves), 2);
 }
 
 // After a completed search the root list still holds every legal move once, best first.
 TEST_F(RootTest, RootListKeepsEveryMoveBestFirst) {
     run({ "position startpos moves e2e4", "go depth 4" });
-    const ScoredMove* list = StateStack[0].moves;
+    const ScoredMove* list = worker->StateStack[0].moves;
     ASSERT_EQ(countMoves(list), 20);
     EXPECT_EQ(Move(list[0]), rootResult.bestMove);
     for (int i = 0; i < 20; i++)
@@ -136,17 +136,17 @@ TEST_F(RootTest, RootListHoldsTheLegalMovesWithTheHashMoveFirst) {
         rootResult.easyMove = 1;
         evaluate();
         buildRootList();
-        ASSERT_EQ(countMoves(StateStack[0].moves), c.legal) << c.fen;
+        ASSERT_EQ(countMoves(worker->StateStack[0].moves), c.legal) << c.fen;
 
         // A stored move of the root goes to the front and becomes the best move.
-        Move last = Move(StateStack[0].moves[c.legal - 1]);
+        Move last = Move(worker->StateStack[0].moves[c.legal - 1]);
         storeLower(last, 0, 20);
         rootResult.bestMove = 0;
         evaluate();
         buildRootList();
-        EXPECT_EQ(Move(StateStack[0].moves[0]), last) << c.fen;
+        EXPECT_EQ(Move(worker->StateStack[0].moves[0]), last) << c.fen;
         EXPECT_EQ(rootResult.bestMove, last) << c.fen;
-        EXPECT_EQ(countMoves(StateStack[0].moves), c.legal) << c.fen;
+        EXPECT_EQ(countMoves(worker->StateStack[0].moves), c.legal) << c.fen;
     }
 }
 
@@ -244,16 +244,16 @@ TEST_F(RootTest, ClockedSearchEndsOnItsOwn) {
     EXPECT_LT(used, std::chrono::seconds(2));
     EXPECT_EQ(linesStartingWith(out, "bestmove ").size(), 1u) << out;
     EXPECT_EQ(runState.searching, 0);
-    EXPECT_EQ(current, StateStack);
+    EXPECT_EQ(worker->current, worker->StateStack);
 }
 
 // "stop" reaches the search through the input poll, deep in the tree; the root comes back
 // exactly as "position" left it and the result is printed once, never again on a later "stop".
 TEST_F(RootTest, StopEndsTheSearchAndRestoresTheRoot) {
     executeLine("position startpos moves e2e4 e7e5 g1f3");
-    Board         boardBefore = board;
-    PositionState rootBefore  = StateStack[0];
-    int           plyBefore   = gamePly;
+    Board         boardBefore = worker->board;
+    PositionState rootBefore  = worker->StateStack[0];
+    int           plyBefore   = worker->gamePly;
 
     std::thread stopper([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -266,12 +266,12 @@ TEST_F(RootTest, StopEndsTheSearchAndRestoresTheRoot) {
     ASSERT_EQ(best.size(), 1u) << out;
     EXPECT_EQ(runState.searching, 0);
     EXPECT_EQ(runState.returnArmed, 0);
-    EXPECT_EQ(current, StateStack);
-    EXPECT_EQ(gamePly, plyBefore);
-    EXPECT_EQ(memcmp(&board, &boardBefore, sizeof board), 0);
-    EXPECT_EQ(StateStack[0].key, rootBefore.key);
-    EXPECT_EQ(memcmp(StateStack[0].attacks, rootBefore.attacks, sizeof rootBefore.attacks), 0);
-    EXPECT_EQ(StateStack[0].castleRights, rootBefore.castleRights);
+    EXPECT_EQ(worker->current, worker->StateStack);
+    EXPECT_EQ(worker->gamePly, plyBefore);
+    EXPECT_EQ(memcmp(&worker->board, &boardBefore, sizeof worker->board), 0);
+    EXPECT_EQ(worker->StateStack[0].key, rootBefore.key);
+    EXPECT_EQ(memcmp(worker->StateStack[0].attacks, rootBefore.attacks, sizeof rootBefore.attacks), 0);
+    EXPECT_EQ(worker->StateStack[0].castleRights, rootBefore.castleRights);
 
     EXPECT_EQ(run({ "stop" }), "");
 }

@@ -8,7 +8,7 @@
 #include <cstring>
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 #include "board/attackmaps.h"
 #include "search/control.h"
@@ -42,7 +42,7 @@ static int parseArguments(int argc, char** argv, int minDepth) {
     }
     fen[length] = 0;
     initEngine();
-    runState.pollDue = UINT64_MAX;   // the tool reads no input while it counts
+    worker->pollDue = UINT64_MAX;   // the tool reads no input while it counts
     if (!setupFromFen(fen)) {
         fprintf(stderr, "not a playable position: %s\n", fen);
         return -1;

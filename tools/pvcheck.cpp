@@ -10,7 +10,7 @@
 #include <cstring>
 #include "board/makemove.h"
 #include "board/movecheck.h"
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 #include "search/rules.h"
 #include "uci/loop.h"
@@ -19,8 +19,8 @@
 
 static int occurrences() {
     int count = 1;
-    for (int i = 2; i <= current->fifty && i <= gamePly; i += 2)
-        if (KeyHistory[gamePly - i] == current->key) count++;
+    for (int i = 2; i <= worker->current->fifty && i <= worker->gamePly; i += 2)
+        if (worker->KeyHistory[worker->gamePly - i] == worker->current->key) count++;
     return count;
 }
 
@@ -49,14 +49,14 @@ int pvcheckCommand(int, char**) {
             char text[6];
             if (!moveWordText(word, text)) break;
             if (ended) {
-                (current->fifty >= FiftyMoveLimit ? pastFifty : pastRepetition)++;
+                (worker->current->fifty >= FiftyMoveLimit ? pastFifty : pastRepetition)++;
                 break;
             }
             Move move = parseMove(text);
             if (!moveIsLegal(move)) { broken++; break; }
             makeMove(move);
             played[count++] = move;
-            ended = current->fifty >= FiftyMoveLimit || occurrences() >= 3;
+            ended = worker->current->fifty >= FiftyMoveLimit || occurrences() >= 3;
         }
         while (count > 0) unmakeMove(played[--count]);
     }

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include "base/platform.h"
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 #include "search/control.h"
 #include "search/hash.h"
@@ -61,7 +61,7 @@ void runBenchmark() {
     clearPlies();
 
     uint32_t start = tickCount();
-    nodes          = 0;
+    worker->nodes          = 0;
     schedulePoll();
 
     // The input poll still runs inside these searches: "isready" is answered, "quit" and
@@ -82,16 +82,16 @@ void runBenchmark() {
     for (benchPosition = 0; benchPosition < 10; benchPosition++) {
         setupFromFen(BenchPositions[benchPosition]);
         searchPv(-MateScore, MateScore, depth);
-        printf("Positions parsed: %d, nodes = %" PRIu64 "\n", benchPosition + 1, nodes);
+        printf("Positions parsed: %d, nodes = %" PRIu64 "\n", benchPosition + 1, worker->nodes);
         hashDate++;
     }
     runState.returnArmed = 0;
     benchmarkRunning     = 0;
 
     uint32_t elapsed = tickCount() - start;
-    uint64_t nps     = elapsed ? nodes * 1000 / elapsed : 0;
+    uint64_t nps     = elapsed ? worker->nodes * 1000 / elapsed : 0;
     printf("\nBenchmark: depth = %d\n", (depth - Horizon) / 2);
-    printf("nodes = %" PRIu64 ", time = %fs, nps = %" PRIu64 "\n", nodes, elapsed * 0.001, nps);
+    printf("nodes = %" PRIu64 ", time = %fs, nps = %" PRIu64 "\n", worker->nodes, elapsed * 0.001, nps);
     fflush(stdout);
     if (quitAfterBenchmark) quit();
 }

@@ -6,7 +6,7 @@
 #include "board/attackmaps.h"
 #include "board/movecheck.h"
 #include "board/movegen.h"
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 #include "search/control.h"
 #include "search/root.h"
@@ -108,7 +108,7 @@ void prepareSearch(const char* line) {
     limits.ponderPending  = ponder;
     limits.infiniteSearch = infinite;
 
-    if (current->turn == White)
+    if (worker->current->turn == White)
         computeBudget(whiteTime, whiteIncrement, movesToGo);
     else
         computeBudget(blackTime, blackIncrement, movesToGo);

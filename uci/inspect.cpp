@@ -10,7 +10,7 @@
 #include <cstdio>
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "board/attackmaps.h"
@@ -24,13 +24,13 @@ void printDiagram() {
     const char* rule = " +---+---+---+---+---+---+---+---+\n";
     printf("\n%s", rule);
     for (int rank = 7; rank >= 0; rank--) {
-        for (int file = 0; file < 8; file++) printf(" | %c", Letters[board.squares[8 * rank + file]]);
+        for (int file = 0; file < 8; file++) printf(" | %c", Letters[worker->board.squares[8 * rank + file]]);
         printf(" | %d\n%s", rank + 1, rule);
     }
     printf("   a   b   c   d   e   f   g   h\n\n");
     char fen[128];
     writeFen(fen);
-    printf("Fen: %s\nKey: %016" PRIX64 "\n", fen, StateStack[0].key);
+    printf("Fen: %s\nKey: %016" PRIX64 "\n", fen, worker->StateStack[0].key);
     fflush(stdout);
 }
 
@@ -45,10 +45,10 @@ static void printTotal(const char* name, PackedScore total) {
 
 // The breakdown, White's point of view; the last line is the score of the side to move.
 void printEvaluation(bool verbose) {
-    current = StateStack;
+    worker->current = worker->StateStack;
     if (!verbose) {
         evaluate();
-        printf("%d\n", current->score);
+        printf("%d\n", worker->current->score);
         fflush(stdout);
         return;
     }
@@ -67,7 +67,7 @@ void printEvaluation(bool verbose) {
     if (t.overflow) printf("scale        none\n");
     else            printf("scale        %d/240\n", t.scale);
     printf("white view   %d\n", t.result);
-    printf("%d\n", current->score);
+    printf("%d\n", worker->current->score);
     fflush(stdout);
 }
 
@@ -95,8 +95,8 @@ static bool playLegal(Move move) {
 // Calls visit(move) with each legal move of the current node made, in generation order.
 template <class Visit>
 static void forEachLegalMove(Visit visit) {
-    ScoredMove* end = generateAllMoves(current->moves);   // the node's attack maps are current
-    for (ScoredMove* entry = current->moves; entry < end; ++entry) {
+    ScoredMove* end = generateAllMoves(worker->current->moves);   // the node's attack maps are current
+    for (ScoredMove* entry = worker->current->moves; entry < end; ++entry) {
         Move moves[4];
         for (int i = 0, n = expandPromotions(Move(*entry), moves); i < n; ++i) {
             if (!playLegal(moves[i])) continue;
@@ -131,13 +131,12 @@ uint64_t printDivide(int depth) {
 // Runs on the root like the benchmark: "stop" ends it early (the lines printed so far stand),
 // and the root is put back from a copy either way.
 void runPerft(int depth) {
-    static RootCopy rootCopy;
     static GoLimits lastLimits;
     if (depth < 1) depth = 1;
     if (depth > MaxPerftDepth) depth = MaxPerftDepth;
-    uint64_t nodesBefore = nodes;
-    saveRoot(&rootCopy);
-    current = StateStack;
+    uint64_t nodesBefore = worker->nodes;
+    saveRoot();
+    worker->current = worker->StateStack;
     refreshAttackMaps();
 
     // The count runs without limits; the last search's come back afterwards, since its held
@@ -158,7 +157,7 @@ void runPerft(int depth) {
     benchmarkRunning       = 0;
     runState.stopRequested = 0;
     limits                 = lastLimits;
-    restoreRoot(rootCopy);
-    nodes = nodesBefore;
+    restoreRoot();
+    worker->nodes = nodesBefore;
     if (quitAfterBenchmark) quit();
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
-#include "board/position.h"
+#include "board/worker.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "search/hash.h"
@@ -65,10 +65,10 @@ void setFavor(int index) { evalOptions.favor = index == 0 ? 1 : index == 2 ? -1
 // The buttons judge the position the GUI set up. During a search the board stands at some
 // node of the tree, but record 0 still holds the root, so the bounds go there.
 void plantOnRoot(void (*plant)(int turn)) {
-    PositionState* node = current;
-    if (runState.searching) current = StateStack;
-    plant(current->turn);
-    current = node;
+    PositionState* node = worker->current;
+    if (runState.searching) worker->current = worker->StateStack;
+    plant(worker->current->turn);
+    worker->current = node;
 }
 void whiteWinsButton(int) {
     plantOnRoot([](int turn) { if (turn == White) fixLower(FixedWin); else fixUpper(-FixedWin); });

@@ -19,7 +19,7 @@ constexpr uint64_t TimedPollInterval    = 1024;
 constexpr uint64_t MoveTimePollInterval = 128;
 
 static bool timeIsUp(int insideSearch);
-static bool nodeLimitReached() { return limits.nodeLimit && nodes >= limits.nodeLimit; }
+static bool nodeLimitReached() { return limits.nodeLimit && worker->nodes >= limits.nodeLimit; }
 
 void pollInput(int insideSearch) {
     if (!runState.stopRequested && !inputIgnored) {
@@ -48,8 +48,8 @@ void schedulePoll() {
     uint64_t interval = limits.moveTime ? MoveTimePollInterval
                         : clocked       ? TimedPollInterval
                                         : PollInterval;
-    runState.pollDue  = nodes + interval;
-    if (limits.nodeLimit && runState.pollDue > limits.nodeLimit) runState.pollDue = limits.nodeLimit;
+    worker->pollDue  = worker->nodes + interval;
+    if (limits.nodeLimit && worker->pollDue > limits.nodeLimit) worker->pollDue = limits.nodeLimit;
 }
 
 void pollFromTree() {

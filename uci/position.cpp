@@ -5,7 +5,7 @@
 #include <cstring>
 #include "board/makemove.h"
 #include "board/movecheck.h"
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 #include "uci/words.h"
 
@@ -41,14 +41,14 @@ void setPosition(const char* line) {
 // search path, only the keys that the fifty-move count still covers are kept.
 static void playRootMove(Move move) {
     makeMove(move);
-    memcpy(&StateStack[0], current, sizeof(PositionState));
-    current = StateStack;
-    if (current->turn == White && rootMoveNumber < MaxMoveNumber) rootMoveNumber++;
-    if (current->fifty > RootFiftyCap) current->fifty = RootFiftyCap;
-    if (gamePly >= KeyHistorySize - MaxPly) {
-        int keep = current->fifty;
-        assert(keep <= gamePly);
-        memmove(KeyHistory, KeyHistory + gamePly - keep, (keep + 1) * sizeof KeyHistory[0]);
-        gamePly = keep;
+    memcpy(&worker->StateStack[0], worker->current, sizeof(PositionState));
+    worker->current = worker->StateStack;
+    if (worker->current->turn == White && rootMoveNumber < MaxMoveNumber) rootMoveNumber++;
+    if (worker->current->fifty > RootFiftyCap) worker->current->fifty = RootFiftyCap;
+    if (worker->gamePly >= KeyHistorySize - MaxPly) {
+        int keep = worker->current->fifty;
+        assert(keep <= worker->gamePly);
+        memmove(worker->KeyHistory, worker->KeyHistory + worker->gamePly - keep, (keep + 1) * sizeof worker->KeyHistory[0]);
+        worker->gamePly = keep;
     }
 }

@@ -7,7 +7,7 @@
 #include "base/platform.h"
 #include "board/attacks.h"
 #include "board/history.h"
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
@@ -36,14 +36,13 @@ void initEngine() {
     hashDate = 1;
     // The two fixed hash tables are read at random like the transposition table; they must
     // be given large pages before their first write.
-    adviseLargePages(PawnHash, sizeof PawnHash);
+    adviseLargePages(worker->PawnHash, sizeof worker->PawnHash);
     adviseLargePages(PvHash, sizeof PvHash);
     // Written once now, so that their pages are mapped before the first search: faulted in
     // by the search's own probes they cost the first move of a game several milliseconds.
-    memset(PawnHash, 0, sizeof PawnHash);
+    resetWorker(worker);
     clearPvHash();
     resizeHash(DefaultHashMb);
-    memset(StateStack, 0, sizeof StateStack);
     initTables();
     initEvalTables();
     initFenCodes();
@@ -65,14 +64,9 @@ void resetEngineForTest() {
     benchmarkRunning = 0;
     inputIgnored     = 0;
     hashDate         = 1;
-    nodes            = 0;
-    memset(PawnHash, 0, sizeof PawnHash);
-    pawnEntry = PawnHash;
+    resetWorker(worker);
     resizeHash(MinHashMb);   // newGame clears it, whether it could be resized or not
     clearPvHash();
-    memset(StateStack, 0, sizeof StateStack);
-    memset(KeyHistory, 0, sizeof KeyHistory);
-    current = StateStack;
     newGame();
     prepareInput();
 }

@@ -3,7 +3,7 @@
 #include <vector>
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 #include "board/attackmaps.h"
 #include "tests/support/eval_positions.h"
@@ -27,13 +27,13 @@ void loadPositions() {
     initEngine();
     for (int i = 0; i < PositionCount; i++) {
         setupFromFen(EvalFens[i]);
-        current = StateStack;
+        worker->current = worker->StateStack;
         refreshAttackMaps();
-        ScoredMove* end = generateCaptures(board.bitboards[current->turn ^ 1], current->moves);
+        ScoredMove* end = generateCaptures(worker->board.bitboards[worker->current->turn ^ 1], worker->current->moves);
         generateQuiets(end);
-        for (ScoredMove* m = current->moves; *m; m++) Moves[i].push_back(Move(*m));
-        Boards[i] = board;
-        States[i] = StateStack[0];
+        for (ScoredMove* m = worker->current->moves; *m; m++) Moves[i].push_back(Move(*m));
+        Boards[i] = worker->board;
+        States[i] = worker->StateStack[0];
     }
 }
 
@@ -41,22 +41,22 @@ void loadPositions() {
 // copies the board and the root record back, a small share of a position's pairs.
 void makeUnmake(benchmark::State& state) {
     loadPositions();
-    const int ply = gamePly;
+    const int ply = worker->gamePly;
     int64_t pairs = 0;
     int i = 0;
     for (auto _ : state) {
-        board         = Boards[i];
-        StateStack[0] = States[i];
-        current       = StateStack;
+        worker->board         = Boards[i];
+        worker->StateStack[0] = States[i];
+        worker->current       = worker->StateStack;
         for (Move m : Moves[i]) {
             makeMove(m);
-            benchmark::DoNotOptimize(current->key);
+            benchmark::DoNotOptimize(worker->current->key);
             unmakeMove(m);
         }
         pairs += int64_t(Moves[i].size());
         if (++i == PositionCount) i = 0;
     }
-    gamePly = ply;
+    worker->gamePly = ply;
     state.SetItemsProcessed(pairs);
 }
 

@@ -31,7 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "base/platform.h"
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
@@ -85,8 +85,8 @@ bool largestChunkFits(const uint8_t* data, size_t size) {
 // The root record's derived fields against a recomputation from the board, and the board's
 // bitboards against its squares.
 void checkIdleEngine() {
-    if (runState.searching || runState.returnArmed || benchmarkRunning || current != StateStack) abort();
-    const PositionState& root = StateStack[0];
+    if (runState.searching || runState.returnArmed || benchmarkRunning || worker->current != worker->StateStack) abort();
+    const PositionState& root = worker->StateStack[0];
     static PositionState fresh;
     fresh = root;
     recomputeState(fresh);
@@ -95,18 +95,18 @@ void checkIdleEngine() {
         abort();
     const Bitboard occupied = occupancy();
     for (int s = 0; s < 64; s++) {
-        int piece = board.squares[s];
+        int piece = worker->board.squares[s];
         if (!piece) {
             if (occupied & squareBit(s)) abort();
             continue;
         }
-        if (!(board.bitboards[piece] & board.bitboards[piece & 1] & squareBit(s))) abort();
+        if (!(worker->board.bitboards[piece] & worker->board.bitboards[piece & 1] & squareBit(s))) abort();
         if (piece >= WhiteLightBishop && piece <= BlackQueen && fresh.attacks[s] != root.attacks[s]) abort();
     }
     int pieces = 0;
-    for (int p = WhitePawn; p <= BlackKing; p++) pieces += popcountSoft(board.bitboards[p]);
+    for (int p = WhitePawn; p <= BlackKing; p++) pieces += popcountSoft(worker->board.bitboards[p]);
     if (pieces != popcountSoft(occupied)) abort();
-    if (gamePly < 0 || gamePly >= KeyHistorySize || KeyHistory[gamePly] != root.key) abort();
+    if (worker->gamePly < 0 || worker->gamePly >= KeyHistorySize || worker->KeyHistory[worker->gamePly] != root.key) abort();
     if (root.fifty > RootFiftyCap) abort();
 }
 
@@ -116,7 +116,7 @@ void checkIdleEngine() {
 void endProgram(int) { longjmp(sessionEnd, 1); }
 
 void fuzzPollHook() {
-    if (nodes > searchNodeBudget || ++sessionPolls > SessionPollBudget) runState.stopRequested = 1;
+    if (worker->nodes > searchNodeBudget || ++sessionPolls > SessionPollBudget) runState.stopRequested = 1;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

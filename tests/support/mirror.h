@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 #include "board/attacks.h"
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "board/attackmaps.h"
@@ -65,9 +65,9 @@ inline bool operator==(const EvalOutputs& a, const EvalOutputs& b) {
 }
 
 inline EvalOutputs evaluateWith(void (*build)()) {
-    current->evalKey = 0;
+    worker->current->evalKey = 0;
     build();
-    const PositionState* st = current;
+    const PositionState* st = worker->current;
     return { st->score, st->positionalScore, st->evalScale, st->whiteAttacks, st->blackAttacks,
              st->whitePawnAttacks, st->blackPawnAttacks, st->passers };
 }
@@ -76,12 +76,12 @@ inline EvalOutputs evaluateWith(void (*build)()) {
 inline Bitboard attacksFromScratch(int colour) {
     const Bitboard occ = occupancy();
     Bitboard a = KingAttacks[kingSquare(colour)];
-    for (Bitboard b = board.bitboards[WhitePawn + colour]; b; ) a |= PawnAttacks[colour][popLsb(b)];
-    for (Bitboard b = board.bitboards[WhiteKnight + colour]; b; ) a |= KnightAttacks[popLsb(b)];
-    for (Bitboard b = board.bitboards[WhiteLightBishop + colour] | board.bitboards[WhiteDarkBishop + colour]
-                    | board.bitboards[WhiteQueen + colour]; b; )
+    for (Bitboard b = worker->board.bitboards[WhitePawn + colour]; b; ) a |= PawnAttacks[colour][popLsb(b)];
+    for (Bitboard b = worker->board.bitboards[WhiteKnight + colour]; b; ) a |= KnightAttacks[popLsb(b)];
+    for (Bitboard b = worker->board.bitboards[WhiteLightBishop + colour] | worker->board.bitboards[WhiteDarkBishop + colour]
+                    | worker->board.bitboards[WhiteQueen + colour]; b; )
         a |= slowBishopAttacks(popLsb(b), occ);
-    for (Bitboard b = board.bitboards[WhiteRook + colour] | board.bitboards[WhiteQueen + colour]; b; )
+    for (Bitboard b = worker->board.bitboards[WhiteRook + colour] | worker->board.bitboards[WhiteQueen + colour]; b; )
         a |= slowRookAttacks(popLsb(b), occ);
     return a;
 }
@@ -107,13 +107,13 @@ inline std::string checkMirror(const std::string& fen) {
     }
     if (p.whiteAttacks != attacksFromScratch(White) || p.blackAttacks != attacksFromScratch(Black))
         fail("attack maps differ from a recomputation");
-    current->evalKey = 0;
-    current->whiteAttacks = current->blackAttacks = current->whitePawnAttacks = current->blackPawnAttacks = 0;
+    worker->current->evalKey = 0;
+    worker->current->whiteAttacks = worker->current->blackAttacks = worker->current->whitePawnAttacks = worker->current->blackPawnAttacks = 0;
     refreshAttackMaps();
-    if (current->whiteAttacks != p.whiteAttacks || current->blackAttacks != p.blackAttacks
-        || current->whitePawnAttacks != p.whitePawnAttacks || current->blackPawnAttacks != p.blackPawnAttacks)
+    if (worker->current->whiteAttacks != p.whiteAttacks || worker->current->blackAttacks != p.blackAttacks
+        || worker->current->whitePawnAttacks != p.whitePawnAttacks || worker->current->blackPawnAttacks != p.blackPawnAttacks)
         fail("attack maps differ from those of refreshAttackMaps");
-    if (p.passers & ~(board.bitboards[WhitePawn] | board.bitboards[BlackPawn]))
+    if (p.passers & ~(worker->board.bitboards[WhitePawn] | worker->board.bitboards[BlackPawn]))
         fail("passers holds a square without a pawn");
     evalOptions.spaceEvaluation = true;
     const int pSpace = evaluateWith(evaluatePortable).score;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <cstring>
-#include "board/position.h"
+#include "board/worker.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
@@ -26,14 +26,14 @@ protected:
         ASSERT_TRUE(setupFromFen(fen)) << fen;
         clearPlies();
         hashDate++;
-        nodes = 0;
-        runState.pollDue = UINT64_MAX;
+        worker->nodes = 0;
+        worker->pollDue = UINT64_MAX;
     }
 
     // The static score of the root, with its attack maps, as a caller without NeedEval expects.
     int rootScore() {
         evaluate();
-        return current->score;
+        return worker->current->score;
     }
 
     bool storedFailLow(int beta, int depth) {
