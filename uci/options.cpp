@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include "board/castling.h"
 #include "board/worker.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
@@ -85,6 +86,11 @@ void blackWinsButton(int) {
 }
 #endif
 
+#if defined(VESK_PLUS)
+// Takes effect at the next "position": the castling field and the move text change with it.
+void setChess960(int on) { chess960 = on != 0; }
+#endif
+
 constexpr OptionType Spin = OptionType::Spin, Check = OptionType::Check, Combo = OptionType::Combo,
                      Button = OptionType::Button;
 constexpr unsigned Always   = ActsDuringSearch;
@@ -106,6 +112,9 @@ const OptionRow Options[] = {
     {"+- Evaluation",     Button, 0,             0,         0,          nullptr,     whiteWinsButton, Always},
     {"= Evaluation",      Button, 0,             0,         0,          nullptr,     drawButton,      Always},
     {"-+ Evaluation",     Button, 0,             0,         0,          nullptr,     blackWinsButton, Always},
+#endif
+#if defined(VESK_PLUS)
+    {"UCI_Chess960",      Check,  0,             0,         0,          nullptr,     setChess960,     0},
 #endif
     // clang-format on
 };
