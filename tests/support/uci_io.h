@@ -2,6 +2,7 @@
 #pragma once
 #include <unistd.h>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include "base/platform.h"
 
@@ -99,7 +100,11 @@ inline const char BasicOptions[] =
     "option name Clear Hash type button\n"
     "uciok\n";
 
-// vesk-plus lists the full set.
-inline const char* const PlusOptions = FullOptions;
+// vesk-plus lists the full set, then the options only it carries.
+inline const std::string PlusOptionLines =
+    std::string(FullOptions, sizeof FullOptions - 1 - strlen("uciok\n"))
+    + "option name UCI_Chess960 type check default false\n"
+      "uciok\n";
+inline const char* const PlusOptions = PlusOptionLines.c_str();
 
 }  // namespace support
