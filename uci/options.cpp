@@ -8,6 +8,7 @@
 #include "search/control.h"
 #include "search/hash.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "uci/words.h"
 
 namespace {
@@ -107,6 +108,9 @@ const OptionRow Options[] = {
     {"= Evaluation",      Button, 0,             0,         0,          nullptr,     drawButton,      Always},
     {"-+ Evaluation",     Button, 0,             0,         0,          nullptr,     blackWinsButton, Always},
 #endif
+#if defined(VESK_PLUS)
+    {"Threads",           Spin,   1,             1,         MaxThreads, nullptr,     setThreads,      Always},
+#endif
     // clang-format on
 };
 
@@ -187,6 +191,11 @@ void scanOptions(const char* line) {
     if (!row) return;
     if (runState.searching && !(row->flags & ActsDuringSearch)) return;
     if (row->type == OptionType::Spin && !(hasValue && isNumber(value))) return;
+    // Helpers read the options and the tables while they search; whatever an option changes
+    // during a search, it changes with them idle: they end their part of the search here.
+#if defined(VESK_THREADS)
+    if (runState.searching && row->set != setThreads) stopHelpers();
+#endif
     row->set(readValue(*row, value));
     if (row->flags & EndsSearch) runState.stopRequested = 1;
 }
