@@ -61,6 +61,10 @@ extern Worker mainWorker;   // the searcher of the command loop's thread
 constexpr Worker* worker = &mainWorker;
 #endif
 
+// True on the command loop's searcher, the one that reads input, prints and answers; always
+// true where there is one searcher, so that the test costs nothing there.
+inline bool isMainWorker() { return worker == &mainWorker; }
+
 void resetWorker(Worker* w);   // every field as in a newly built worker: zero, on record 0
 void saveRoot();               // record 0, the board and gamePly into rootCopy
 void restoreRoot();            // them back from rootCopy, and current on record 0

@@ -9,6 +9,7 @@
 #include "search/control.h"
 #include "search/hash.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "uci/words.h"
 
 namespace {
@@ -114,6 +115,7 @@ const OptionRow Options[] = {
     {"-+ Evaluation",     Button, 0,             0,         0,          nullptr,     blackWinsButton, Always},
 #endif
 #if defined(VESK_PLUS)
+    {"Threads",           Spin,   1,             1,         MaxThreads, nullptr,     setThreads,      Always},
     {"UCI_Chess960",      Check,  0,             0,         0,          nullptr,     setChess960,     0},
 #endif
     // clang-format on
@@ -196,6 +198,11 @@ void scanOptions(const char* line) {
     if (!row) return;
     if (runState.searching && !(row->flags & ActsDuringSearch)) return;
     if (row->type == OptionType::Spin && !(hasValue && isNumber(value))) return;
+    // Helpers read the options and the tables while they search; whatever an option changes
+    // during a search, it changes with them idle: they end their part of the search here.
+#if defined(VESK_THREADS)
+    if (runState.searching && row->set != setThreads) stopHelpers();
+#endif
     row->set(readValue(*row, value));
     if (row->flags & EndsSearch) runState.stopRequested = 1;
 }

@@ -8,6 +8,7 @@
 #include "search/control.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "uci/loop.h"
 
 int      inputIgnored;
@@ -53,6 +54,8 @@ void schedulePoll() {
 }
 
 void pollFromTree() {
+    // A helper reads no input and keeps no clock: it only learns whether to end.
+    if (!isMainWorker()) return pollHelper();
     schedulePoll();
     pollInput(1);
     schedulePoll();   // the commands just run may have switched the clock on (ponderhit)

@@ -16,6 +16,7 @@
 #include "search/control.h"
 #include "search/hash.h"
 #include "search/picker.h"
+#include "search/threads.h"
 #include "uci/bench.h"
 #include "uci/loop.h"
 #include "uci/options.h"
@@ -90,6 +91,7 @@ void startEngine() {
 }
 
 void quit() {
+    stopHelpers();   // none may touch the table once it is gone
     releaseHash();
     endProgram(0);
 }

@@ -103,7 +103,8 @@ inline const char BasicOptions[] =
 // vesk-plus lists the full set, then the options only it carries.
 inline const std::string PlusOptionLines =
     std::string(FullOptions, sizeof FullOptions - 1 - strlen("uciok\n"))
-    + "option name UCI_Chess960 type check default false\n"
+    + "option name Threads type spin min 1 max 256 default 1\n"
+      "option name UCI_Chess960 type check default false\n"
       "uciok\n";
 inline const char* const PlusOptions = PlusOptionLines.c_str();
 
