@@ -30,6 +30,7 @@ uci_answer() { # full64 | arm64 | full32 | basic | plus64 | plusarm64
     "option name +- Evaluation type button" \
     "option name = Evaluation type button" \
     "option name -+ Evaluation type button"
+  case $1 in plus*) echo "option name Threads type spin min 1 max 256 default 1" ;; esac
   echo uciok
 }
 

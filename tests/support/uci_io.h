@@ -99,7 +99,9 @@ inline const char BasicOptions[] =
     "option name Clear Hash type button\n"
     "uciok\n";
 
-// vesk-plus lists the full set.
-inline const char* const PlusOptions = FullOptions;
+// vesk-plus lists the full set, then the options only it has.
+inline const std::string PlusOptions = std::string(FullOptions, sizeof FullOptions - sizeof "uciok\n") +
+                                       "option name Threads type spin min 1 max 256 default 1\n"
+                                       "uciok\n";
 
 }  // namespace support
