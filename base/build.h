@@ -32,3 +32,14 @@ constexpr const char* EngineName = "Vesk 1.1";
 #if defined(VESK_PLUS) && (defined(VESK_BASIC) || UINTPTR_MAX <= 0xFFFFFFFFu)
 #error "the plus build is a 64-bit build with the full option set"
 #endif
+
+// The transposition table and the PV hash are read and written by several searchers at once,
+// without locks, on purpose (search/threads.h says what guards every reader). A
+// ThreadSanitizer build leaves the routines that do it uninstrumented, so that it reports
+// every other race; the table's resize and clear stay instrumented, since they must find
+// every helper idle.
+#if defined(VESK_TSAN)
+#define VESK_TABLE_RACES __attribute__((no_sanitize("thread")))
+#else
+#define VESK_TABLE_RACES
+#endif
