@@ -12,8 +12,8 @@ uint32_t    hashEntries;
 PvHashEntry PvHash[PvHashSize];
 uint32_t    hashDate;
 
-// The last resort when the allocator cannot give even the smallest table at start-up: the
-// engine must never run without a table. It stays untouched (and unmapped) otherwise.
+// The last resort when the allocator cannot give even the smallest table: the engine must
+// never run without a table. It stays untouched (and unmapped) otherwise.
 constexpr uint32_t MinHashEntries = uint32_t(MinHashMb) * 65536;
 alignas(64) static HashEntry ReserveTable[MinHashEntries];
 
@@ -45,13 +45,11 @@ VESK_TABLE_RACES static void considerVictim(HashEntry* slot, int keep, HashEntry
     if (score < *lowest) { *lowest = score; *victim = slot; }
 }
 
-// Allocate and switch to a zeroed table of the given size; the previous block is freed only
-// once the new one exists, so a failure leaves the old table in service. The block comes
-// aligned (in large pages where the system has them), so the table starts at its start.
+// Allocate and switch to a zeroed table of the given size. The block comes aligned (in
+// large pages where the system has them), so the table starts at its start.
 static bool installTable(uint32_t entries) {
     void* block = allocateTableBlock(size_t(entries) * sizeof(HashEntry));
     if (!block) return false;
-    releaseHash();
     hashBlock   = block;
     TransTable  = static_cast<HashEntry*>(block);
     hashEntries = entries;
@@ -59,6 +57,9 @@ static bool installTable(uint32_t entries) {
     return true;
 }
 
+// The old block goes before the new one is asked for: a 32-bit address space that holds a
+// 512 MB table may have no room for a 1 GB one beside it. What cannot be had is halved until
+// it can, down to the reserve table, so the engine always has a table.
 bool resizeHash(int megabytes) {
     int mb = megabytes < MinHashMb ? MinHashMb : megabytes > MaxHashMb ? MaxHashMb : megabytes;
     while (mb & (mb - 1)) mb &= mb - 1;   // largest power of two not above
@@ -70,10 +71,8 @@ bool resizeHash(int megabytes) {
         clearHash();
         return true;
     }
+    releaseHash();
     if (installTable(entries)) return true;
-    if (TransTable) return false;
-
-    // First allocation (start-up): take the largest size the allocator can give.
     for (uint32_t smaller = entries / 2; smaller >= MinHashEntries; smaller /= 2)
         if (installTable(smaller)) return false;
     memset(ReserveTable, 0, sizeof ReserveTable);
