@@ -28,6 +28,7 @@ EXE ?=
 
 .PHONY: all run test deps deps-build configure debug pgo sanitize tsan fuzz bench speedtest install uninstall deb test-dist format clean help
 .PHONY: windows windows-zip arm64 test-windows test-arm64
+.PHONY: wasm npm-package web serve test-wasm
 
 all: configure
 ifeq ($(EXE),)
@@ -52,7 +53,7 @@ run: configure
 
 # What building needs, then what the tests add.
 deps:
-	./scripts/install-deps build test windows arm64
+	./scripts/install-deps build test windows arm64 wasm
 
 deps-build:
 	@./scripts/install-deps build
@@ -66,6 +67,7 @@ test: deps
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-dist
 	$(MAKE) test-windows test-arm64
+	$(MAKE) test-wasm
 	$(MAKE) sanitize
 	$(MAKE) tsan
 
@@ -157,8 +159,10 @@ VERSION    := 1.1
 WINDOWS_ZIP = $(WINBUILD)/vesk-$(VERSION)-windows.zip
 
 # build-windows/vesk.exe (64-bit), vesk-32.exe and vesk-32-basic.exe (32-bit) and
-# vesk-plus.exe (64-bit, from the compiler with the POSIX thread model); the 64-bit tree
-# also holds the relay that the Wine tests put between a Linux pipe and an engine.
+# vesk-plus.exe (64-bit, from the compiler with the POSIX thread model), stripped of their
+# symbols as they ship (the build trees keep them for debugging); the 64-bit tree also holds
+# the relay that the Wine tests put between a Linux pipe and an engine, and the driver that
+# types into a Wine console.
 windows:
 	@./scripts/install-deps windows
 	cmake -S . -B $(WINBUILD)/x86_64 -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON \
@@ -170,17 +174,20 @@ windows:
 	cmake --build $(WINBUILD)/x86_64 -j $(JOBS)
 	cmake --build $(WINBUILD)/i686 -j $(JOBS)
 	cmake --build $(WINBUILD)/x86_64-posix -j $(JOBS)
-	cp $(WINBUILD)/x86_64/bin/vesk.exe $(WINBUILD)/i686/bin/vesk-32.exe $(WINBUILD)/i686/bin/vesk-32-basic.exe \
-	    $(WINBUILD)/x86_64-posix/bin/vesk-plus.exe $(WINBUILD)/
+	x86_64-w64-mingw32-strip -o $(WINBUILD)/vesk.exe $(WINBUILD)/x86_64/bin/vesk.exe
+	x86_64-w64-mingw32-strip -o $(WINBUILD)/vesk-plus.exe $(WINBUILD)/x86_64-posix/bin/vesk-plus.exe
+	for f in vesk-32 vesk-32-basic; do i686-w64-mingw32-strip -o $(WINBUILD)/$$f.exe $(WINBUILD)/i686/bin/$$f.exe; done
 
-# The release archive: the four programs with the README, the licence and the changelog,
-# with Windows line ends on the text files.
+# The release archive: the folder vesk-$(VERSION) with the four programs, the Windows
+# users' own README.txt (packaging/windows/README.txt), the licence and the changelog, the
+# texts with Windows line ends.
 windows-zip: windows
 	rm -rf $(WINBUILD)/zip $(WINDOWS_ZIP)
 	mkdir -p $(WINBUILD)/zip/vesk-$(VERSION)
 	cp $(WINBUILD)/vesk.exe $(WINBUILD)/vesk-32.exe $(WINBUILD)/vesk-32-basic.exe $(WINBUILD)/vesk-plus.exe \
 	    $(WINBUILD)/zip/vesk-$(VERSION)/
-	for f in README.md LICENSE CHANGELOG.md; do sed "s/$$/\r/" $$f > $(WINBUILD)/zip/vesk-$(VERSION)/$${f%.md}.txt; done
+	for f in packaging/windows/README.txt LICENSE CHANGELOG.md; do \
+	    name=$${f##*/}; sed "s/$$/\r/" $$f > $(WINBUILD)/zip/vesk-$(VERSION)/$${name%.*}.txt; done
 	cd $(WINBUILD)/zip && zip -q -r -X ../vesk-$(VERSION)-windows.zip vesk-$(VERSION)
 	@ls $(WINDOWS_ZIP)
 
@@ -212,6 +219,50 @@ ifeq ($(call missing_tools,$(ARM64_TOOLS)),)
 else
 	@echo "SKIP: the ARM tests need $(call missing_tools,$(ARM64_TOOLS)) (make deps installs them)"
 endif
+
+# ---------------------------------------------------------------------------------------
+# The WebAssembly build with emscripten: vesk.js and vesk.wasm in $(WASMBUILD)/, the npm
+# package made of them and js/, and the page in web/ that plays and analyses with them.
+# Debian keeps emscripten's own JavaScript dependencies where its Node.js does not look.
+WASMBUILD ?= build-wasm
+WEB_PORT  ?= 8024
+EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
+
+wasm:
+	@./scripts/install-deps wasm
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WASMBUILD) -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON >/dev/null
+	$(EMSCRIPTEN_ENV) cmake --build $(WASMBUILD) -j $(JOBS)
+
+# $(WASMBUILD)/vesk-<version>.tgz, laid out in $(WASMBUILD)/package.
+npm-package: wasm
+	bash js/pack.sh $(WASMBUILD)
+
+# The page's libraries come from the npm registry, as web/package-lock.json pins them.
+web/node_modules/.package-lock.json: web/package.json web/package-lock.json
+	cd web && npm ci --no-audit --no-fund --loglevel=error
+
+# $(WASMBUILD)/web: static files that any web server can host.
+web: npm-package web/node_modules/.package-lock.json
+	node web/build.mjs $(WASMBUILD)
+
+# The WebAssembly engine under Node as a GUI starts it, the npm package installed from its
+# archive, the ring and the engine object in Node over both input ways, and the page and the
+# browser module in headless Chromium, isolated and not (part of make test).
+WASM_TOOLS := emcc node npm
+test-wasm:
+ifeq ($(call missing_tools,$(WASM_TOOLS)),)
+	$(MAKE) web
+	$(EMSCRIPTEN_ENV) cmake --build $(WASMBUILD) -j $(JOBS) --target vesk-capped
+	bash tests/cross/wasm.sh $(WASMBUILD) $(BUILD)/bin
+	VESK_WASM_BUILD=$(abspath $(WASMBUILD)) node --test js/test/*.test.mjs web/test/*.test.mjs
+else
+	@echo "SKIP: the WebAssembly tests need $(call missing_tools,$(WASM_TOOLS)) (make deps installs them)"
+endif
+
+# The page on http://127.0.0.1:$(WEB_PORT)/, cross-origin isolated (the two headers that
+# let the engine take its input by the shared ring).
+serve: web
+	node web/serve.mjs $(WASMBUILD)/web $(WEB_PORT)
 
 # Lays out every C++ file of the tree (build folders aside) by .clang-format, in place.
 format:
@@ -249,6 +300,11 @@ help:
 	@echo "make arm64          cross-compile the 64-bit engines for ARM Linux into $(ARMBUILD)/"
 	@echo "make test-windows   test the Windows builds under Wine (part of make test)"
 	@echo "make test-arm64     test the ARM build under qemu (part of make test)"
+	@echo "make wasm          build the engine to WebAssembly: $(WASMBUILD)/vesk.js and vesk.wasm"
+	@echo "make npm-package   the npm package $(WASMBUILD)/vesk-<version>.tgz"
+	@echo "make web           the page to play and analyse with the WebAssembly engine, in $(WASMBUILD)/web/"
+	@echo "make test-wasm     test the WebAssembly engine, its package and the page in Node and Chromium (part of make test)"
+	@echo "make serve         serve that page on http://127.0.0.1:$(WEB_PORT)/ (WEB_PORT=N for another port)"
 	@echo "make format         lay out the C++ sources by .clang-format (installs clang-format)"
 	@echo "make clean          remove every build folder"
 	@echo "make help           this list"

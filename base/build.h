@@ -19,8 +19,11 @@ constexpr bool PlusBuild = false;
 #endif
 
 // The suffix names the 64-bit instruction set: "arm64" on 64-bit ARM, "x64" on x86-64 (and
-// on any other 64-bit processor); the 32-bit builds carry none.
-#if defined(__aarch64__) || defined(_M_ARM64)
+// on any other 64-bit processor); the 32-bit builds carry none. The WebAssembly build is
+// named for its host instead, which is what a user chooses it by.
+#if defined(__EMSCRIPTEN__)
+constexpr const char* EngineName = "Vesk 1.1 WebAssembly";
+#elif defined(__aarch64__) || defined(_M_ARM64)
 constexpr const char* EngineName = "Vesk 1.1 " VESK_EDITION "arm64";
 #elif UINTPTR_MAX > 0xFFFFFFFFu
 constexpr const char* EngineName = "Vesk 1.1 " VESK_EDITION "x64";
@@ -31,4 +34,15 @@ constexpr const char* EngineName = "Vesk 1.1";
 
 #if defined(VESK_PLUS) && (defined(VESK_BASIC) || UINTPTR_MAX <= 0xFFFFFFFFu)
 #error "the plus build is a 64-bit build with the full option set"
+#endif
+
+// The transposition table and the PV hash are read and written by several searchers at once,
+// without locks, on purpose (search/threads.h says what guards every reader). A
+// ThreadSanitizer build leaves the routines that do it uninstrumented, so that it reports
+// every other race; the table's resize and clear stay instrumented, since they must find
+// every helper idle.
+#if defined(VESK_TSAN)
+#define VESK_TABLE_RACES __attribute__((no_sanitize("thread")))
+#else
+#define VESK_TABLE_RACES
 #endif

@@ -21,6 +21,8 @@ bool cpuHasPopcount() {
     return leafOneBit(true, 23);
 #elif defined(__aarch64__)
     return true;   // the vector population count is part of the base instruction set
+#elif defined(__wasm__)
+    return true;   // WebAssembly has the population count in its core instructions
 #else
     return false;
 #endif

@@ -2,6 +2,7 @@
 #include "search/hash.h"
 #include <cassert>
 #include <cstring>
+#include "base/build.h"
 #include "base/memory.h"
 #include "board/worker.h"
 #include "search/search.h"
@@ -11,8 +12,8 @@ uint32_t    hashEntries;
 PvHashEntry PvHash[PvHashSize];
 uint32_t    hashDate;
 
-// The last resort when the allocator cannot give even the smallest table at start-up: the
-// engine must never run without a table. It stays untouched (and unmapped) otherwise.
+// The last resort when the allocator cannot give even the smallest table: the engine must
+// never run without a table. It stays untouched (and unmapped) otherwise.
 constexpr uint32_t MinHashEntries = uint32_t(MinHashMb) * 65536;
 alignas(64) static HashEntry ReserveTable[MinHashEntries];
 
@@ -34,23 +35,21 @@ static PvHashEntry* ownWindow()   { return PvHash + ((worker->current->key >> 32
 // Victims go by age first, then by depth: one 64-bit comparison.
 static uint64_t replaceScore(uint32_t date, int depth) { return (uint64_t(date) << 32) | uint32_t(depth); }
 
-static int deeperBound(const HashEntry* slot) {
+VESK_TABLE_RACES static int deeperBound(const HashEntry* slot) {
     return slot->lowerDepth > slot->upperDepth ? slot->lowerDepth : slot->upperDepth;
 }
 
 // Among equal scores the earliest slot stays the victim.
-static void considerVictim(HashEntry* slot, int keep, HashEntry** victim, uint64_t* lowest) {
+VESK_TABLE_RACES static void considerVictim(HashEntry* slot, int keep, HashEntry** victim, uint64_t* lowest) {
     uint64_t score = replaceScore(slot->date, keep);
     if (score < *lowest) { *lowest = score; *victim = slot; }
 }
 
-// Allocate and switch to a zeroed table of the given size; the previous block is freed only
-// once the new one exists, so a failure leaves the old table in service. The block comes
-// aligned (in large pages where the system has them), so the table starts at its start.
+// Allocate and switch to a zeroed table of the given size. The block comes aligned (in
+// large pages where the system has them), so the table starts at its start.
 static bool installTable(uint32_t entries) {
     void* block = allocateTableBlock(size_t(entries) * sizeof(HashEntry));
     if (!block) return false;
-    releaseHash();
     hashBlock   = block;
     TransTable  = static_cast<HashEntry*>(block);
     hashEntries = entries;
@@ -58,6 +57,9 @@ static bool installTable(uint32_t entries) {
     return true;
 }
 
+// The old block goes before the new one is asked for: a 32-bit address space that holds a
+// 512 MB table may have no room for a 1 GB one beside it. What cannot be had is halved until
+// it can, down to the reserve table, so the engine always has a table.
 bool resizeHash(int megabytes) {
     int mb = megabytes < MinHashMb ? MinHashMb : megabytes > MaxHashMb ? MaxHashMb : megabytes;
     while (mb & (mb - 1)) mb &= mb - 1;   // largest power of two not above
@@ -69,10 +71,8 @@ bool resizeHash(int megabytes) {
         clearHash();
         return true;
     }
+    releaseHash();
     if (installTable(entries)) return true;
-    if (TransTable) return false;
-
-    // First allocation (start-up): take the largest size the allocator can give.
     for (uint32_t smaller = entries / 2; smaller >= MinHashEntries; smaller /= 2)
         if (installTable(smaller)) return false;
     memset(ReserveTable, 0, sizeof ReserveTable);
@@ -100,7 +100,7 @@ void clearPvHash() { memset(PvHash, 0, sizeof PvHash); }
 // A lower bound. A slot of this position holding a deeper, higher lower bound is kept and
 // the new bound goes to a victim; a slot updated in place clears the now-redundant lower
 // bounds of later duplicates, so each cluster converges on one entry per position.
-void storeLower(Move move, int value, int depth) {
+VESK_TABLE_RACES void storeLower(Move move, int value, int depth) {
     assert(depth >= 0 && depth <= 255 && value >= INT16_MIN && value <= INT16_MAX);
     HashEntry* cluster = ownCluster();
     uint32_t   key     = lowKey();
@@ -165,7 +165,7 @@ void storeLower(Move move, int value, int depth) {
 
 // An upper bound; the mirror of storeLower, except that a depth-0 upper bound never
 // blocks a deeper one.
-void storeUpper(int value, int depth) {
+VESK_TABLE_RACES void storeUpper(int value, int depth) {
     assert(depth >= 0 && depth <= 255 && value >= INT16_MIN && value <= INT16_MAX);
     HashEntry* cluster = ownCluster();
     uint32_t   key     = lowKey();
@@ -227,7 +227,7 @@ void storeUpper(int value, int depth) {
 // consistent. The bound is planted at depth FixedDepth with a date far in the future so that
 // no ordinary store picks it as a victim; later duplicates lose that bound and get date 0,
 // which makes them the first victims.
-static void fixBound(int value, bool isLower) {
+VESK_TABLE_RACES static void fixBound(int value, bool isLower) {
     // weaker(a, b): a is a weaker bound than b on the fixed side (below for a lower bound).
     auto weaker = [isLower](int a, int b) { return isLower ? a < b : a > b; };
     HashEntry* cluster = ownCluster();
@@ -280,7 +280,7 @@ static void fixBound(int value, bool isLower) {
     }
 }
 
-static void plantPermanent(HashEntry* slot, int value, bool isLower) {
+VESK_TABLE_RACES static void plantPermanent(HashEntry* slot, int value, bool isLower) {
     slot->date = PermanentDate;
     if (isLower) { slot->lower = int16_t(value); slot->lowerDepth = FixedDepth; }
     else         { slot->upper = int16_t(value); slot->upperDepth = FixedDepth; }
@@ -289,7 +289,7 @@ static void plantPermanent(HashEntry* slot, int value, bool isLower) {
 void fixLower(int value) { fixBound(value, true); }
 void fixUpper(int value) { fixBound(value, false); }
 
-void storePv(Move move, int value, int depth) {
+VESK_TABLE_RACES void storePv(Move move, int value, int depth) {
     PvHashEntry* window = ownWindow();
     uint32_t     key    = lowKey();
     PvHashEntry* victim = window;
@@ -315,7 +315,7 @@ void storePv(Move move, int value, int depth) {
     victim->date  = hashDate;
 }
 
-int probeCut(int beta, int depth, bool refresh, HashHint* hint) {
+VESK_TABLE_RACES int probeCut(int beta, int depth, bool refresh, HashHint* hint) {
     HashEntry* cluster = ownCluster();
     uint32_t   key     = lowKey();
     int        best    = 0;
@@ -339,7 +339,7 @@ int probeCut(int beta, int depth, bool refresh, HashHint* hint) {
     return ProbeNone;
 }
 
-bool probeMove(bool refresh, HashHint* hint) {
+VESK_TABLE_RACES bool probeMove(bool refresh, HashHint* hint) {
     HashEntry* cluster = ownCluster();
     uint32_t   key     = lowKey();
     HashEntry* found   = nullptr;
@@ -358,7 +358,7 @@ bool probeMove(bool refresh, HashHint* hint) {
     return true;
 }
 
-bool probeFixed(int* alpha, int* beta, int* value) {
+VESK_TABLE_RACES bool probeFixed(int* alpha, int* beta, int* value) {
     HashEntry* cluster = ownCluster();
     uint32_t   key     = lowKey();
     for (int i = 0; i < ClusterSize; i++) {
@@ -376,7 +376,7 @@ bool probeFixed(int* alpha, int* beta, int* value) {
 }
 
 // Stops at the entry that answers: the node ends there.
-bool probePvCut(int depth, int* value) {
+VESK_TABLE_RACES bool probePvCut(int depth, int* value) {
     PvHashEntry* window = ownWindow();
     uint32_t     key    = lowKey();
     for (int i = 0; i < ClusterSize; i++) {
@@ -392,7 +392,7 @@ bool probePvCut(int depth, int* value) {
     return false;
 }
 
-const PvHashEntry* findPvEntry() {
+VESK_TABLE_RACES const PvHashEntry* findPvEntry() {
     PvHashEntry* window = ownWindow();
     uint32_t     key    = lowKey();
     for (int i = 0; i < ClusterSize; i++)
@@ -402,7 +402,7 @@ const PvHashEntry* findPvEntry() {
 
 // The table move for the root and the printed PV: the deepest lower bound of any depth,
 // depth 0 included, since even a shallow move is better than none to start a line with.
-static const HashEntry* deepestMoveSlot() {
+VESK_TABLE_RACES static const HashEntry* deepestMoveSlot() {
     const HashEntry* cluster = ownCluster();
     uint32_t         key     = lowKey();
     const HashEntry* found   = nullptr;
@@ -414,7 +414,7 @@ static const HashEntry* deepestMoveSlot() {
     return found;
 }
 
-Move probeRoot(int* value) {
+VESK_TABLE_RACES Move probeRoot(int* value) {
     const HashEntry*   slot  = deepestMoveSlot();
     Move               move  = slot ? slot->move : 0;
     *value                   = slot ? slot->lower : -MateScore;
@@ -428,7 +428,7 @@ Move probeRoot(int* value) {
 
 // The PV walk refreshes what it prints and writes the PV-hash result back as both bounds,
 // so that the transposition table holds the whole printed line for the next iteration.
-Move probePvLine() {
+VESK_TABLE_RACES Move probePvLine() {
     const HashEntry* slot      = deepestMoveSlot();
     Move             move      = slot ? slot->move : 0;
     int              slotDepth = slot ? slot->lowerDepth : 0;

@@ -26,8 +26,8 @@ extern uint32_t    hashDate;
 
 // Table operations.
 bool resizeHash(int megabytes);   // true when the table now has the (clamped) size asked for;
-                                  // false keeps a working table: the previous one, or at start-up
-                                  // the largest size that could be had
+                                  // false when it could not be had: the table then has the largest
+                                  // size that could (hashEntries), the old one freed first
 void releaseHash();               // free the block at quit; no probe or store may follow
 void clearHash();                 // zero every transposition-table slot
 void clearPvHash();               // zero every PV-hash entry

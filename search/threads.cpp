@@ -42,10 +42,20 @@ struct Meeting {
 Meeting*          meeting;
 std::atomic<bool> stopSignal;
 
-void helperThread(Helper* h) {
+// One round's task, under the return point that pollHelper jumps to.
+void runTask(Helper* h) {
+    if (!setjmp(worker->searchReturn)) {
+        worker->returnArmed = 1;
+        task(h->number);
+    }
+    worker->returnArmed = 0;
+    h->nodes.store(worker->nodes, std::memory_order_relaxed);
+}
+
+// seen: the last round begun before the thread was, which is not its to run.
+void helperThread(Helper* h, uint64_t seen) {
     self   = h;
     worker = h->own;
-    uint64_t seen = 0;
     for (;;) {
         {
             std::unique_lock<std::mutex> hold(meeting->lock);
@@ -53,12 +63,7 @@ void helperThread(Helper* h) {
             if (h->leave) return;
             seen = meeting->round;
         }
-        if (!setjmp(worker->searchReturn)) {
-            worker->returnArmed = 1;
-            task(h->number);
-        }
-        worker->returnArmed = 0;
-        h->nodes.store(worker->nodes, std::memory_order_relaxed);
+        runTask(h);
         std::lock_guard<std::mutex> hold(meeting->lock);
         if (--meeting->running == 0) meeting->idle.notify_all();
     }
@@ -72,7 +77,7 @@ void applyThreads() {
         h->own    = new Worker;
         resetWorker(h->own);
         h->number = helperCount + 1;
-        h->thread = std::thread(helperThread, h);
+        h->thread = std::thread(helperThread, h, meeting->round);
         helpers[helperCount++] = h;
     }
     while (helperCount > threadsWanted - 1) {

@@ -3,12 +3,14 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <sys/resource.h>
 #include "board/worker.h"
 #include "search/hash.h"
 #include "search/search.h"
+#include "tests/support/address_space.h"
 
 namespace {
+
+using namespace support;
 
 constexpr uint64_t ClusterIndex = 0x120;        // a multiple of four: a cluster start
 constexpr uint64_t PositionKey  = (ClusterIndex << 32) | 0xABCDu;
@@ -87,28 +89,7 @@ TEST(HashSize, ResizeLosesContentsButKeepsPvHash) {
     resizeHash(DefaultHashMb);
 }
 
-// AddressSanitizer reserves far more address space than any limit below allows.
-#if defined(__SANITIZE_ADDRESS__)
-#define VESK_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VESK_ASAN 1
-#endif
-#endif
-
 #ifndef VESK_ASAN
-// With the address space capped, a big table cannot be had: the old one must stay in
-// service, and a first allocation must fall back to what fits.
-static void limitAddressSpace(size_t extra) {
-    rlimit limit;
-    getrlimit(RLIMIT_AS, &limit);
-    FILE* f = fopen("/proc/self/statm", "r");
-    unsigned long pages = 0;
-    if (f) { if (fscanf(f, "%lu", &pages) != 1) pages = 0; fclose(f); }
-    limit.rlim_cur = rlim_t(pages) * 4096 + extra;
-    setrlimit(RLIMIT_AS, &limit);
-}
-
 static void storeAndProbe() {
     worker->current = &worker->StateStack[1];
     worker->current->key = PositionKey;
@@ -117,13 +98,18 @@ static void storeAndProbe() {
     if (probeCut(100, 30, true, &hint) != ProbeNone || hint.move != 0x2C3 || hint.value != 77) exit(2);
 }
 
-TEST(HashSizeDeathTest, FailedAllocationKeepsAWorkingTable) {
+// With the address space capped the old table goes before the new one is asked for: a size
+// that fits alone is had even where it does not fit beside the old one (512 MB and 1 GB in a
+// 32-bit address space), and a size that does not fit at all gives the largest that does.
+TEST(HashSizeDeathTest, ResizeFreesTheOldTableFirst) {
     EXPECT_EXIT({
-        resizeHash(16);
-        limitAddressSpace(64u << 20);
-        if (resizeHash(1024)) exit(1);
-        if (hashEntries != 16 * 65536) exit(1);
+        resizeHash(32);
+        limitAddressSpace(48u << 20);   // 64 MB fit once the 32 MB are gone, not beside them
+        if (!resizeHash(64) || hashEntries != 64 * 65536) exit(1);
         storeAndProbe();
+        if (resizeHash(1024) || hashEntries != 64 * 65536) exit(3);
+        storeAndProbe();
+        if (!resizeHash(32) || hashEntries != 32 * 65536) exit(4);
         exit(0);
     }, ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT({

@@ -11,6 +11,7 @@
 #include "search/hash.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "tests/support/address_space.h"
 #include "tests/support/uci_io.h"
 #include "uci/go.h"
 #include "uci/loop.h"
@@ -262,6 +263,23 @@ TEST_F(LoopTest, HashOptionResizesOnlyWhenIdle) {
     executeLine("setoption name Hash value 64");
     EXPECT_EQ(hashEntries, 4194304u);
 }
+
+#ifndef VESK_ASAN
+// The old table goes first, so a size that fits alone is had; a size that does not fit at
+// all gives the largest that does, and one info string line says so.
+using LoopDeathTest = LoopTest;
+TEST_F(LoopDeathTest, HashThatCannotBeHadIsSaidOnOneLine) {
+    EXPECT_EXIT({
+        executeLine("setoption name Hash value 32");
+        limitAddressSpace(48u << 20);   // 64 MB fit once the 32 MB are gone, not beside them
+        std::string fits = run("setoption name Hash value 64");
+        if (fits != "" || hashEntries != 64 * 65536) exit(1);
+        std::string tooBig = run("setoption name Hash value 1024");
+        fprintf(stderr, "%s", tooBig.c_str());
+        exit(tooBig == "info string Hash 1024: only 64 MB could be had\n" && hashEntries == 64 * 65536 ? 0 : 2);
+    }, ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST_F(LoopTest, ClearHashEmptiesBothTables) {
     TransTable[5].key = 77;

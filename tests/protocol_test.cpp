@@ -21,7 +21,7 @@ const BuildCase Builds[] = {
     {"vesk",          Name64,     FullOptions},
     {"vesk-32",       "Vesk 1.1", FullOptions},
     {"vesk-32-basic", "Vesk 1.1", BasicOptions},
-    {"vesk-plus",     NamePlus,   PlusOptions},
+    {"vesk-plus",     NamePlus,   PlusOptions.c_str()},
 };
 // clang-format on
 

@@ -42,7 +42,9 @@ void setHash(int megabytes) {
     // up to this one still exercise every resize path.
     if (megabytes > 16) megabytes = 16;
 #endif
-    resizeHash(megabytes);   // a failed allocation keeps the old table
+    // The old table is gone by now: a size that cannot be had gives the largest that can,
+    // and the GUI is told, since it believes the size it sent.
+    if (!resizeHash(megabytes)) printf("info string Hash %d: only %u MB could be had\n", megabytes, unsigned(hashEntries >> 16));
 }
 void setMultiPv(int lines) { options.multiPv = lines; }
 void setPonder(int on) { options.ponder = on; }

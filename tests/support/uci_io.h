@@ -2,7 +2,6 @@
 #pragma once
 #include <unistd.h>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include "base/platform.h"
 
@@ -100,12 +99,10 @@ inline const char BasicOptions[] =
     "option name Clear Hash type button\n"
     "uciok\n";
 
-// vesk-plus lists the full set, then the options only it carries.
-inline const std::string PlusOptionLines =
-    std::string(FullOptions, sizeof FullOptions - 1 - strlen("uciok\n"))
-    + "option name Threads type spin min 1 max 256 default 1\n"
-      "option name UCI_Chess960 type check default false\n"
-      "uciok\n";
-inline const char* const PlusOptions = PlusOptionLines.c_str();
+// vesk-plus lists the full set, then the options only it has.
+inline const std::string PlusOptions = std::string(FullOptions, sizeof FullOptions - sizeof "uciok\n") +
+                                       "option name Threads type spin min 1 max 256 default 1\n"
+                                       "option name UCI_Chess960 type check default false\n"
+                                       "uciok\n";
 
 }  // namespace support

@@ -1,0 +1,35 @@
+// The engine object of the vesk package, the same in Node and in browsers.
+
+/** How the engine's input travels: a SharedArrayBuffer ring that the engine's worker waits on,
+ *  or messages, between which a running search gives its worker's event loop a turn. */
+export type InputWay = 'ring' | 'messages';
+
+export interface EngineOptions {
+    /** Node: 'ring' unless told. Browsers: 'ring' where the page is cross-origin isolated,
+     *  'messages' otherwise. */
+    input?: InputWay;
+    /** Browsers: where vesk.js is (vesk.wasm must be beside it); default: beside this module. */
+    scriptUrl?: string | URL;
+    /** Called with every line the engine prints, as onLine(listener) would. */
+    onLine?: (line: string) => void;
+}
+
+export interface Engine {
+    readonly input: InputWay;
+    /** Resolves once the engine has loaded and printed its banner; lines sent before wait. */
+    readonly ready: Promise<void>;
+    /** Resolves with the exit status after "quit" or the end of input, with null after
+     *  terminate(); rejects when the worker fails. */
+    readonly exited: Promise<number | null>;
+    /** Sends one UCI command line (a line feed is added when missing). */
+    send(line: string): void;
+    /** Adds a listener for the engine's output lines; returns a function that removes it. */
+    onLine(listener: (line: string) => void): () => void;
+    /** Ends the input, as a GUI closing the pipe: a running search stops and prints its
+     *  best move, then the engine exits with status 0. */
+    close(): void;
+    /** Stops the engine's worker at once. */
+    terminate(): void;
+}
+
+export function createEngine(options?: EngineOptions): Engine;
