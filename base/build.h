@@ -46,3 +46,15 @@ constexpr const char* EngineName = "Vesk 1.1";
 #else
 #define VESK_TABLE_RACES
 #endif
+
+// A variable whose initializer is a constant, declared as such where it is only declared: a
+// thread-local one is then reached directly, with no call to a dynamic initializer before
+// each use (which the undefined-behaviour sanitizer's build also reads as a load through a
+// null pointer). The compiler checks that the definition's initializer is indeed constant.
+#if defined(__clang__)
+#define VESK_CONSTANT_INIT [[clang::require_constant_initialization]]
+#elif defined(__GNUC__) && __GNUC__ >= 10
+#define VESK_CONSTANT_INIT __constinit
+#else
+#define VESK_CONSTANT_INIT
+#endif

@@ -5,11 +5,12 @@
 
 // Everything the pieces of one colour attack; sliders use the attack sets the record already holds.
 static Bitboard colourAttacks(int colour, Bitboard pawnAttacks) {
+    const Board& board = worker->board;
     const PositionState* st       = worker->current;
     Bitboard             attacked = KingAttacks[kingSquare(colour)] | pawnAttacks;
-    for (Bitboard b = worker->board.bitboards[WhiteKnight + colour]; b;) attacked |= KnightAttacks[popLsb(b)];
-    for (Bitboard b = worker->board.bitboards[WhiteLightBishop + colour] | worker->board.bitboards[WhiteDarkBishop + colour]
-                      | worker->board.bitboards[WhiteRook + colour] | worker->board.bitboards[WhiteQueen + colour];
+    for (Bitboard b = board.bitboards[WhiteKnight + colour]; b;) attacked |= KnightAttacks[popLsb(b)];
+    for (Bitboard b = board.bitboards[WhiteLightBishop + colour] | board.bitboards[WhiteDarkBishop + colour]
+                      | board.bitboards[WhiteRook + colour] | board.bitboards[WhiteQueen + colour];
          b;)
         attacked |= st->attacks[popLsb(b)];
     return attacked;

@@ -1,4 +1,4 @@
-// board/makemove.cpp: make, unmake and null move on the global position
+// board/makemove.cpp: make, unmake and null move on the worker's position
 #include "board/makemove.h"
 #include <cassert>
 #include "base/platform.h"
@@ -23,20 +23,25 @@ static inline void prefetchPawnEntry(uint64_t pawnKey) {
     prefetch(worker->pawnEntry);
 }
 
+// The parent record is only read and the child only written, each through its own pointer:
+// __restrict lets the compiler keep the parent's fields in registers across the writes to the
+// worker's board, which for all it knows could lie inside either record.
 static void promote(Move move, int to, int c, PositionState* N);
-static void makeCastle(Move move, int c, PositionState* P, PositionState* N);
-static void makeCapture(Move move, int from, int to, int piece, int captured, PositionState* P, PositionState* N);
-static void updateSliders(const PositionState* P, PositionState* N, Bitboard changed, Bitboard fresh);
+static void makeCastle(Move move, int c, const PositionState* __restrict P, PositionState* __restrict N);
+static void makeCapture(Move move, int from, int to, int piece, int captured, const PositionState* __restrict P,
+                        PositionState* __restrict N);
+static void updateSliders(const PositionState* __restrict P, PositionState* __restrict N, Bitboard changed, Bitboard fresh);
 
 // The key makeMove(move) will give the child: exact for every move without a flag that does
 // not grant en passant. Castling, en passant, promotions and double pushes beside an enemy
 // pawn are rare enough to be left out; the prediction is only used for a prefetch.
 uint64_t childKey(Move move) {
+    const Board& board = worker->board;
     const PositionState* const P = worker->current;
     const int from   = moveFrom(move);
     const int to     = moveTo(move);
-    const int piece  = worker->board.squares[from];
-    const int victim = worker->board.squares[to];
+    const int piece  = board.squares[from];
+    const int victim = board.squares[to];
     const int rights = P->castleRights & CastleMask[from] & CastleMask[to];
     uint64_t  key    = P->key ^ SideKey ^ PieceKeys[piece][from] ^ PieceKeys[piece][to]
                      ^ CastleKeys[P->castleRights] ^ CastleKeys[rights];
@@ -51,17 +56,18 @@ uint64_t childKey(Move move) {
 void prefetchChild(Move move) { prefetchTransTable(childKey(move)); }
 
 void makeMove(Move move) {
+    Board& board = worker->board;
     PositionState* const P = worker->current;
     PositionState* const N = P + 1;
     assert(N < worker->StateStack + MaxPly);
     const int c     = P->turn;
     const int from  = moveFrom(move);
     const int to    = moveTo(move);
-    const int piece = worker->board.squares[from];
+    const int piece = board.squares[from];
     Bitboard changed, fresh;
 
     N->epSquare = 0;
-    const int captured = worker->board.squares[to];
+    const int captured = board.squares[to];
     if (moveFlags(move) == MoveCastle) {
         // Tested first: in Chess960 the king may land on its own rook's square.
         makeCastle(move, c, P, N);
@@ -76,8 +82,8 @@ void makeMove(Move move) {
     } else {
         N->captured = 0;
         N->fifty    = uint8_t(P->fifty + 1);
-        worker->board.squares[from] = 0;
-        worker->board.squares[to]   = uint8_t(piece);
+        board.squares[from] = 0;
+        board.squares[to]   = uint8_t(piece);
         moveBit(piece, from, to);
         moveBit(c, from, to);
 
@@ -95,9 +101,9 @@ void makeMove(Move move) {
             N->pawnKey = P->pawnKey ^ PieceKeys[piece][from] ^ PieceKeys[piece][to];
             if (moveFlags(move) == MoveEnPassant) {
                 const int victim = WhitePawn + (c ^ 1), sq = to ^ 8;
-                worker->board.squares[sq] = 0;
-                worker->board.bitboards[victim] &= ~squareBit(sq);
-                worker->board.bitboards[c ^ 1]  &= ~squareBit(sq);
+                board.squares[sq] = 0;
+                board.bitboards[victim] &= ~squareBit(sq);
+                board.bitboards[c ^ 1]  &= ~squareBit(sq);
                 N->key     ^= PieceKeys[victim][sq];
                 N->pawnKey ^= PieceKeys[victim][sq];
                 N->psqScore      -= psq(victim, sq);
@@ -109,7 +115,7 @@ void makeMove(Move move) {
                 // Only a square some enemy pawn can capture on enters the key, so that
                 // positions differing in a useless en-passant square hash alike.
                 const int mid = (from + to) / 2;
-                if (PawnAttacks[c][mid] & worker->board.bitboards[WhitePawn + (c ^ 1)]) {
+                if (PawnAttacks[c][mid] & board.bitboards[WhitePawn + (c ^ 1)]) {
                     N->epSquare = uint8_t(mid);
                     N->key ^= EpKeys[mid & 7];
                 }
@@ -131,7 +137,7 @@ void makeMove(Move move) {
     prefetchTransTable(N->key);
 
     const Bitboard occ = occupancy();
-    const int      now = worker->board.squares[to];
+    const int      now = board.squares[to];
     if (now >= WhiteLightBishop && now <= BlackQueen) {
         if (now <= BlackDarkBishop)  N->attacks[to] = bishopAttacks(to, occ);
         else if (now <= BlackRook)   N->attacks[to] = rookAttacks(to, occ);
@@ -149,12 +155,12 @@ void makeMove(Move move) {
 // King and rook go to their squares of the rule. Either may already stand on its own target, or
 // on the other's start, so both leave the board before either is put down, and every update
 // is a difference that comes to nothing when a piece stays where it is.
-static void makeCastle(Move move, int c, PositionState* P, PositionState* N) {
+static void makeCastle(Move move, int c, const PositionState* __restrict P, PositionState* __restrict N) {
     const CastleRule& rule = CastleRules[castleIndexByKingTo(c, moveTo(move))];
     const int king = WhiteKing + c, rook = WhiteRook + c;
     const int kf = rule.kingFrom, kt = rule.kingTo, rf = rule.rookFrom, rt = rule.rookTo;
-    assert(moveFrom(move) == kf && worker->board.squares[kf] == king && worker->board.squares[rf] == rook);
     Board& board = worker->board;
+    assert(moveFrom(move) == kf && board.squares[kf] == king && board.squares[rf] == rook);
     board.squares[kf] = 0;
     board.squares[rf] = 0;
     board.squares[kt] = uint8_t(king);
@@ -178,35 +184,38 @@ static void makeCastle(Move move, int c, PositionState* P, PositionState* N) {
 
 // The pawn already stands on its destination; swap it for the new piece.
 static void promote(Move move, int to, int c, PositionState* N) {
+    Board& board = worker->board;
     const int pawn = WhitePawn + c;
     const int q    = promotionPiece(move, c);
-    worker->board.squares[to] = uint8_t(q);
+    board.squares[to] = uint8_t(q);
     N->materialIndex += weight(q) - weight(pawn);
     // The material table has room for two knights, rooks and queens and one bishop of
     // each square colour per side.
     const bool bishop = q >= WhiteLightBishop && q <= BlackDarkBishop;
-    if (bishop ? worker->board.bitboards[q] != 0 : several(worker->board.bitboards[q]))
+    if (bishop ? board.bitboards[q] != 0 : several(board.bitboards[q]))
         N->materialIndex |= MaterialOverflow;
-    worker->board.bitboards[pawn] &= ~squareBit(to);
-    worker->board.bitboards[q]    |= squareBit(to);
+    board.bitboards[pawn] &= ~squareBit(to);
+    board.bitboards[q]    |= squareBit(to);
     N->psqScore += psq(q, to) - psq(pawn, to);
     N->key      ^= PieceKeys[q][to] ^ PieceKeys[pawn][to];
     N->pawnKey  ^= PieceKeys[pawn][to];
 }
 
-static void makeCapture(Move move, int from, int to, int piece, int captured, PositionState* P, PositionState* N) {
+static void makeCapture(Move move, int from, int to, int piece, int captured, const PositionState* __restrict P,
+                        PositionState* __restrict N) {
+    Board& board = worker->board;
     const int c = P->turn;
     N->turn     = uint8_t(c ^ 1);
     N->captured = uint8_t(captured);
 
-    worker->board.squares[from] = 0;
-    worker->board.squares[to]   = uint8_t(piece);
-    worker->board.bitboards[piece]    &= ~squareBit(from);
-    worker->board.bitboards[c]        &= ~squareBit(from);
-    worker->board.bitboards[captured] &= ~squareBit(to);
-    worker->board.bitboards[c ^ 1]    &= ~squareBit(to);
-    worker->board.bitboards[piece]    |= squareBit(to);
-    worker->board.bitboards[c]        |= squareBit(to);
+    board.squares[from] = 0;
+    board.squares[to]   = uint8_t(piece);
+    board.bitboards[piece]    &= ~squareBit(from);
+    board.bitboards[c]        &= ~squareBit(from);
+    board.bitboards[captured] &= ~squareBit(to);
+    board.bitboards[c ^ 1]    &= ~squareBit(to);
+    board.bitboards[piece]    |= squareBit(to);
+    board.bitboards[c]        |= squareBit(to);
 
     N->castleRights = CastleMask[to] & CastleMask[from] & P->castleRights;
     N->psqScore     = P->psqScore + psq(piece, to) - psq(captured, to) - psq(piece, from);
@@ -234,7 +243,7 @@ static void makeCapture(Move move, int from, int to, int piece, int captured, Po
 // A slider's attack set holds its first blocker in every direction, so it can change
 // only when one of the squares it attacks changes occupancy; everything else is carried
 // over. A queen recomputes only the half whose lines were touched.
-static void updateSliders(const PositionState* P, PositionState* N, Bitboard changed, Bitboard fresh) {
+static void updateSliders(const PositionState* __restrict P, PositionState* __restrict N, Bitboard changed, Bitboard fresh) {
     const Bitboard occ = occupancy();
     for (Bitboard b = bishopsOnBoard() & ~fresh; b; ) {
         int s = popLsb(b);
@@ -274,6 +283,7 @@ static void unmakeCastle(int kingTo, int us) {
 }
 
 void unmakeMove(Move move) {
+    Board& board = worker->board;
     PositionState* const N = worker->current;
     const int t    = N->turn;
     const int us   = t ^ 1;
@@ -287,27 +297,27 @@ void unmakeMove(Move move) {
     }
     int piece;
     if (isPromotion(move)) {
-        worker->board.bitboards[worker->board.squares[to]] &= ~squareBit(to);
+        board.bitboards[board.squares[to]] &= ~squareBit(to);
         piece = WhitePawn + us;
     } else {
-        piece = worker->board.squares[to];
+        piece = board.squares[to];
     }
-    worker->board.squares[from] = uint8_t(piece);
-    worker->board.bitboards[piece] |= squareBit(from);
-    worker->board.bitboards[us]    |= squareBit(from);
-    worker->board.bitboards[piece] &= ~squareBit(to);
-    worker->board.bitboards[us]    &= ~squareBit(to);
+    board.squares[from] = uint8_t(piece);
+    board.bitboards[piece] |= squareBit(from);
+    board.bitboards[us]    |= squareBit(from);
+    board.bitboards[piece] &= ~squareBit(to);
+    board.bitboards[us]    &= ~squareBit(to);
 
     const int captured = N->captured;
-    worker->board.squares[to] = uint8_t(captured);
+    board.squares[to] = uint8_t(captured);
     if (captured) {
-        worker->board.bitboards[captured] |= squareBit(to);
-        worker->board.bitboards[t]        |= squareBit(to);
+        board.bitboards[captured] |= squareBit(to);
+        board.bitboards[t]        |= squareBit(to);
     } else if (moveFlags(move) == MoveEnPassant) {
         const int sq = to ^ 8, victim = WhitePawn + t;
-        worker->board.squares[sq] = uint8_t(victim);
-        worker->board.bitboards[victim] |= squareBit(sq);
-        worker->board.bitboards[t]      |= squareBit(sq);
+        board.squares[sq] = uint8_t(victim);
+        board.bitboards[victim] |= squareBit(sq);
+        board.bitboards[t]      |= squareBit(sq);
     }
     worker->gamePly--;
     worker->current = N - 1;

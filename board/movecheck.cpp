@@ -16,9 +16,10 @@ static bool castlingIsOpen(int colour, int from, int to);
 // 16-bit pattern after a hash collision: everything makeMove relies on is checked here, so that
 // a move that passes cannot corrupt the board.
 bool moveIsValid(Move move) {
+    const Board& board = worker->board;
     const PositionState* st = worker->current;
     const int from = moveFrom(move), to = moveTo(move), flags = moveFlags(move);
-    const int piece = worker->board.squares[from], victim = worker->board.squares[to], us = st->turn;
+    const int piece = board.squares[from], victim = board.squares[to], us = st->turn;
     const Bitboard toBit = squareBit(to);
 
     if (!piece || (piece & 1) != us) return false;
@@ -45,7 +46,7 @@ bool moveIsValid(Move move) {
         const int step = us == White ? 8 : -8;
         if (to == from + step) return !victim;
         if (to == from + 2 * step)
-            return !victim && !worker->board.squares[from + step] && rankOf(to) == (us == White ? 3 : 4);
+            return !victim && !board.squares[from + step] && rankOf(to) == (us == White ? 3 : 4);
         return victim && (PawnAttacks[us][from] & toBit);
     }
     if (piece >= WhiteKing)
@@ -82,8 +83,9 @@ static bool castlingIsOpen(int colour, int from, int to) {
 // move. A piece that slides along the line between its own slider and the enemy king also counts
 // as uncovering check; the search only uses the answer to steer, so the cheap test wins.
 bool givesCheck(Move move) {
+    const Board& board = worker->board;
     const int us = worker->current->turn, from = moveFrom(move), to = moveTo(move);
-    const int piece = worker->board.squares[from], king = kingSquare(us ^ 1);
+    const int piece = board.squares[from], king = kingSquare(us ^ 1);
     const Bitboard occ = occupancy(), kingBit = squareBit(king);
 
     switch (piece & ~1) {
@@ -98,8 +100,8 @@ bool givesCheck(Move move) {
 
     const Bitboard between = Between[king][from];
     if (!between || (between & occ)) return false;
-    const Bitboard sliders = worker->board.bitboards[WhiteLightBishop + us] | worker->board.bitboards[WhiteDarkBishop + us]
-                           | worker->board.bitboards[WhiteRook + us] | worker->board.bitboards[WhiteQueen + us];
+    const Bitboard sliders = board.bitboards[WhiteLightBishop + us] | board.bitboards[WhiteDarkBishop + us]
+                           | board.bitboards[WhiteRook + us] | board.bitboards[WhiteQueen + us];
     for (Bitboard b = sliders & Line[king][from]; b; )
         if (worker->current->attacks[popLsb(b)] & squareBit(from)) return true;
     return false;
@@ -124,7 +126,8 @@ static inline __attribute__((always_inline)) int leastValuable(Bitboard attacker
 // its colour behind it on the same line join. Knights and kings stand on no line through to that
 // matters, so they stay in the occupancy.
 static void takeAttacker(int to, int sq, int colour, Bitboard& attackers, Bitboard& occ) {
-    const int piece = worker->board.squares[sq];
+    const Board& board = worker->board;
+    const int piece = board.squares[sq];
     attackers &= ~squareBit(sq);
     if (piece < WhiteKnight || (piece >= WhiteLightBishop && piece < WhiteKing)) {
         occ &= ~squareBit(sq);
@@ -132,9 +135,9 @@ static void takeAttacker(int to, int sq, int colour, Bitboard& attackers, Bitboa
         // and queens behind a pawn or a bishop, rooks and queens behind a rook, any slider behind a
         // queen. A rook behind a queen on a diagonal therefore joins too; the move ordering and the
         // quiescence filters are measured against exactly this count.
-        const Bitboard queens    = worker->board.bitboards[WhiteQueen + colour];
-        const Bitboard diagonals = worker->board.bitboards[WhiteLightBishop + colour] | worker->board.bitboards[WhiteDarkBishop + colour];
-        const Bitboard rooks     = worker->board.bitboards[WhiteRook + colour];
+        const Bitboard queens    = board.bitboards[WhiteQueen + colour];
+        const Bitboard diagonals = board.bitboards[WhiteLightBishop + colour] | board.bitboards[WhiteDarkBishop + colour];
+        const Bitboard rooks     = board.bitboards[WhiteRook + colour];
         const Bitboard kind = piece >= WhiteQueen ? diagonals | rooks | queens
                             : piece >= WhiteRook  ? rooks | queens
                             :                       diagonals | queens;
@@ -152,11 +155,12 @@ static void takeAttacker(int to, int sq, int colour, Bitboard& attackers, Bitboa
 // than its victim, a victim guarded by a pawn, a pawn of our own backing a small loss, a knight or
 // bishop guard against a heavier capturer.
 bool seeNotLosing(Move move) {
+    const Board& board = worker->board;
     const int us = worker->current->turn, them = us ^ 1, from = moveFrom(move), to = moveTo(move);
-    const int value = SeeValue[worker->board.squares[from]], victim = SeeValue[worker->board.squares[to]];
+    const int value = SeeValue[board.squares[from]], victim = SeeValue[board.squares[to]];
     const int d = value - victim;
     if (d < 1 || moveFlags(move) == MoveEnPassant) return true;
-    const Bitboard* bb = worker->board.bitboards;
+    const Bitboard* bb = board.bitboards;
     if (PawnAttacks[us][to] & bb[WhitePawn + them]) return false;
 
     Bitboard occ = occupancy() & ~squareBit(from);
@@ -181,7 +185,7 @@ bool seeNotLosing(Move move) {
         int sq = leastValuable(attackers & bb[them], them, false);
         if (sq < 0) return true;
         balance -= last;
-        last = SeeValue[worker->board.squares[sq]];
+        last = SeeValue[board.squares[sq]];
         takeAttacker(to, sq, them, attackers, occ);
         if (balance < -500) return false;   // our last capturer was the king
         balance += last;
@@ -189,7 +193,7 @@ bool seeNotLosing(Move move) {
 
         sq = leastValuable(attackers & bb[us], us, true);
         if (sq < 0) return false;
-        last = SeeValue[worker->board.squares[sq]];
+        last = SeeValue[board.squares[sq]];
         takeAttacker(to, sq, us, attackers, occ);
         if (balance > 500) return true;     // the enemy king was taken
         if (balance - last >= 0) return true;

@@ -60,10 +60,11 @@ static inline int sliderBonus(int piece) {
 
 template <int Us>
 static ScoredMove* captures(Bitboard targets, ScoredMove* out) {
+    const Board& board = worker->board;
     constexpr int Them = Us ^ 1;
     constexpr int Bonus = Us == White ? 0 : 4;
     const PositionState* st = worker->current;
-    const Bitboard pawns = worker->board.bitboards[WhitePawn + Us];
+    const Bitboard pawns = board.bitboards[WhitePawn + Us];
 
     // En passant comes first and ignores targets: the pawn on the higher file, then the lower one.
     if (int ep = st->epSquare) {
@@ -77,42 +78,42 @@ static ScoredMove* captures(Bitboard targets, ScoredMove* out) {
         Bitboard plain = pawns & PawnPlainRanks[Us];
         for (Bitboard b = pawnAttacksWest<Us>(plain) & targets; b; ) {
             int to = popLsb(b);
-            out = emit(out, to - PawnStep[Us] + 1, to, 0, 4 * worker->board.squares[to] + 5 + Bonus);
+            out = emit(out, to - PawnStep[Us] + 1, to, 0, 4 * board.squares[to] + 5 + Bonus);
         }
         for (Bitboard b = pawnAttacksEast<Us>(plain) & targets; b; ) {
             int to = popLsb(b);
-            out = emit(out, to - PawnStep[Us] - 1, to, 0, 4 * worker->board.squares[to] + 5 + Bonus);
+            out = emit(out, to - PawnStep[Us] - 1, to, 0, 4 * board.squares[to] + 5 + Bonus);
         }
-        for (Bitboard b = worker->board.bitboards[WhiteKnight + Us]; b; ) {
+        for (Bitboard b = board.bitboards[WhiteKnight + Us]; b; ) {
             int from = popLsb(b);
             out = emitAll(out, from, KnightAttacks[from] & targets, 4 + Bonus);
         }
-        for (Bitboard b = worker->board.bitboards[WhiteLightBishop + Us] | worker->board.bitboards[WhiteDarkBishop + Us]; b; ) {
+        for (Bitboard b = board.bitboards[WhiteLightBishop + Us] | board.bitboards[WhiteDarkBishop + Us]; b; ) {
             int from = popLsb(b);
             out = emitAll(out, from, st->attacks[from] & targets, 3 + Bonus);
         }
         int ksq = kingSquare(Us);
         out = emitAll(out, ksq, KingAttacks[ksq] & targets & ~enemyAttacks(st, Us), 2 + Bonus);
-        for (Bitboard b = worker->board.bitboards[WhiteRook + Us]; b; ) {
+        for (Bitboard b = board.bitboards[WhiteRook + Us]; b; ) {
             int from = popLsb(b);
             out = emitAll(out, from, st->attacks[from] & targets, 1 + Bonus);
         }
-        for (Bitboard b = worker->board.bitboards[WhiteQueen + Us]; b; ) {
+        for (Bitboard b = board.bitboards[WhiteQueen + Us]; b; ) {
             int from = popLsb(b);
             out = emitAll(out, from, st->attacks[from] & targets, Bonus);
         }
     }
 
     // Queen promotions, pushes and captures alike, whatever the targets.
-    const Bitboard enemies = worker->board.bitboards[Them];
+    const Bitboard enemies = board.bitboards[Them];
     for (Bitboard b = pawns & PawnSeventhRank[Us]; b; ) {
         int from = popLsb(b), ahead = from + PawnStep[Us];
-        if (!worker->board.squares[ahead]) out = emit(out, from, ahead, MovePromoQueen, 11);
+        if (!board.squares[ahead]) out = emit(out, from, ahead, MovePromoQueen, 11);
         // White takes towards the a-file first, Black towards the h-file first.
         for (int k = 0, dir = Us == White ? -1 : 1; k < 2; ++k, dir = -dir) {
             if (fileOf(from) == (dir < 0 ? 0 : 7)) continue;
             int to = ahead + dir;
-            if (enemies & squareBit(to)) out = emit(out, from, to, MovePromoQueen, 4 * worker->board.squares[to] + 6 + Bonus);
+            if (enemies & squareBit(to)) out = emit(out, from, to, MovePromoQueen, 4 * board.squares[to] + 6 + Bonus);
         }
     }
     *out = 0;
@@ -121,6 +122,7 @@ static ScoredMove* captures(Bitboard targets, ScoredMove* out) {
 
 template <int Us>
 static ScoredMove* quiets(ScoredMove* out) {
+    const Board& board = worker->board;
     const PositionState* st = worker->current;
     const Bitboard occ = occupancy(), empty = ~occ, danger = enemyAttacks(st, Us);
     const int king = WhiteKing + Us;
@@ -138,19 +140,19 @@ static ScoredMove* quiets(ScoredMove* out) {
 
     // Pawn pushes by destination; a pawn's double push comes before its single push.
     const int pawn = WhitePawn + Us;
-    for (Bitboard b = pawnPush<Us>(worker->board.bitboards[pawn] & PawnPlainRanks[Us]) & empty; b; ) {
+    for (Bitboard b = pawnPush<Us>(board.bitboards[pawn] & PawnPlainRanks[Us]) & empty; b; ) {
         int to = popLsb(b), from = to - PawnStep[Us], jump = to + PawnStep[Us];
-        if ((squareBit(to) & PawnThirdRank[Us]) && !worker->board.squares[jump])
+        if ((squareBit(to) & PawnThirdRank[Us]) && !board.squares[jump])
             out = emit(out, from, jump, 0, historyKey(pawn, jump));
         out = emit(out, from, to, 0, historyKey(pawn, to));
     }
 
-    for (Bitboard b = worker->board.bitboards[WhiteKnight + Us]; b; ) {
+    for (Bitboard b = board.bitboards[WhiteKnight + Us]; b; ) {
         int from = popLsb(b);
         out = emitQuiet(out, from, KnightAttacks[from] & empty);
     }
-    for (Bitboard b = worker->board.bitboards[WhiteLightBishop + Us] | worker->board.bitboards[WhiteDarkBishop + Us]
-                    | worker->board.bitboards[WhiteRook + Us] | worker->board.bitboards[WhiteQueen + Us]; b; ) {
+    for (Bitboard b = board.bitboards[WhiteLightBishop + Us] | board.bitboards[WhiteDarkBishop + Us]
+                    | board.bitboards[WhiteRook + Us] | board.bitboards[WhiteQueen + Us]; b; ) {
         int from = popLsb(b);
         out = emitQuiet(out, from, st->attacks[from] & empty);
     }
@@ -162,18 +164,19 @@ static ScoredMove* quiets(ScoredMove* out) {
 
 template <int Us>
 static ScoredMove* evasions(ScoredMove* out) {
+    const Board& board = worker->board;
     constexpr int Them = Us ^ 1;
     constexpr int Bonus = Us == White ? 0 : 4;
     const PositionState* st = worker->current;
     const int ksq = kingSquare(Us);
-    const Bitboard pawns = worker->board.bitboards[WhitePawn + Us];
+    const Bitboard pawns = board.bitboards[WhitePawn + Us];
 
-    Bitboard checkers = (PawnAttacks[Us][ksq] & worker->board.bitboards[WhitePawn + Them])
-                      | (KnightAttacks[ksq] & worker->board.bitboards[WhiteKnight + Them]);
-    const Bitboard queens = worker->board.bitboards[WhiteQueen + Them];
-    Bitboard lines = ((worker->board.bitboards[WhiteLightBishop + Them] | worker->board.bitboards[WhiteDarkBishop + Them] | queens)
+    Bitboard checkers = (PawnAttacks[Us][ksq] & board.bitboards[WhitePawn + Them])
+                      | (KnightAttacks[ksq] & board.bitboards[WhiteKnight + Them]);
+    const Bitboard queens = board.bitboards[WhiteQueen + Them];
+    Bitboard lines = ((board.bitboards[WhiteLightBishop + Them] | board.bitboards[WhiteDarkBishop + Them] | queens)
                       & BishopLines[ksq])
-                   | ((worker->board.bitboards[WhiteRook + Them] | queens) & RookLines[ksq]);
+                   | ((board.bitboards[WhiteRook + Them] | queens) & RookLines[ksq]);
     for (Bitboard b = lines; b; ) {
         int s = popLsb(b);
         if (st->attacks[s] & squareBit(ksq)) checkers |= squareBit(s);
@@ -182,12 +185,12 @@ static ScoredMove* evasions(ScoredMove* out) {
 
     // The attack map does not mark the squares behind the king on a checking line, because the
     // king itself blocks the ray there: take them out by hand for up to two sliding checkers.
-    Bitboard kingDests = KingAttacks[ksq] & ~enemyAttacks(st, Us) & ~worker->board.bitboards[Us];
+    Bitboard kingDests = KingAttacks[ksq] & ~enemyAttacks(st, Us) & ~board.bitboards[Us];
     const int x = lsb(checkers);
-    if (worker->board.squares[x] >= WhiteLightBishop && worker->board.squares[x] < WhiteKing) kingDests &= ~Line[ksq][x];
+    if (board.squares[x] >= WhiteLightBishop && board.squares[x] < WhiteKing) kingDests &= ~Line[ksq][x];
     if (several(checkers)) {
         int y = lsb(checkers & (checkers - 1));
-        if (worker->board.squares[y] >= WhiteLightBishop && worker->board.squares[y] < WhiteKing) kingDests &= ~Line[ksq][y];
+        if (board.squares[y] >= WhiteLightBishop && board.squares[y] < WhiteKing) kingDests &= ~Line[ksq][y];
         out = emitAll(out, ksq, kingDests, 2 + Bonus);
         *out = 0;
         return out;
@@ -201,7 +204,7 @@ static ScoredMove* evasions(ScoredMove* out) {
 
     const int promoteOnX = (squareBit(x) & PromotionRank[Us]) ? MovePromoQueen : 0;
     for (Bitboard b = PawnAttacks[Them][x] & pawns; b; )
-        out = emit(out, popLsb(b), x, promoteOnX, 4 * worker->board.squares[x] + 5 + Bonus);
+        out = emit(out, popLsb(b), x, promoteOnX, 4 * board.squares[x] + 5 + Bonus);
 
     out = emitAll(out, ksq, kingDests, 2 + Bonus);
 
@@ -221,14 +224,14 @@ static ScoredMove* evasions(ScoredMove* out) {
     }
 
     const Bitboard stops = between | squareBit(x);
-    for (Bitboard b = worker->board.bitboards[WhiteKnight + Us]; b; ) {
+    for (Bitboard b = board.bitboards[WhiteKnight + Us]; b; ) {
         int from = popLsb(b);
         out = emitAll(out, from, KnightAttacks[from] & stops, 4 + Bonus);
     }
-    for (Bitboard b = worker->board.bitboards[WhiteLightBishop + Us] | worker->board.bitboards[WhiteDarkBishop + Us]
-                    | worker->board.bitboards[WhiteRook + Us] | worker->board.bitboards[WhiteQueen + Us]; b; ) {
+    for (Bitboard b = board.bitboards[WhiteLightBishop + Us] | board.bitboards[WhiteDarkBishop + Us]
+                    | board.bitboards[WhiteRook + Us] | board.bitboards[WhiteQueen + Us]; b; ) {
         int from = popLsb(b);
-        out = emitAll(out, from, st->attacks[from] & stops, sliderBonus(worker->board.squares[from]) + Bonus);
+        out = emitAll(out, from, st->attacks[from] & stops, sliderBonus(board.squares[from]) + Bonus);
     }
     *out = 0;
     return out;
@@ -243,16 +246,17 @@ static inline bool sliderBehind(Bitboard sliders, int ksq, int s) {
 
 template <int Us>
 static ScoredMove* checks(Bitboard targets, ScoredMove* out) {
+    const Board& board = worker->board;
     constexpr int Them = Us ^ 1;
     constexpr int Bonus = Us == White ? 0 : 4;
     PositionState* st = worker->current;
     const int ksq = kingSquare(Them);
     const Bitboard occ = occupancy(), empty = ~occ, reach = empty | targets;
-    const Bitboard pawns   = worker->board.bitboards[WhitePawn + Us] & PawnPlainRanks[Us];
-    const Bitboard knights = worker->board.bitboards[WhiteKnight + Us];
-    const Bitboard bishops = worker->board.bitboards[WhiteLightBishop + Us] | worker->board.bitboards[WhiteDarkBishop + Us];
-    const Bitboard rooks   = worker->board.bitboards[WhiteRook + Us];
-    const Bitboard queens  = worker->board.bitboards[WhiteQueen + Us];
+    const Bitboard pawns   = board.bitboards[WhitePawn + Us] & PawnPlainRanks[Us];
+    const Bitboard knights = board.bitboards[WhiteKnight + Us];
+    const Bitboard bishops = board.bitboards[WhiteLightBishop + Us] | board.bitboards[WhiteDarkBishop + Us];
+    const Bitboard rooks   = board.bitboards[WhiteRook + Us];
+    const Bitboard queens  = board.bitboards[WhiteQueen + Us];
     // The king's lines serve both the discovered and the direct checks; the occupancy is the same.
     const Bitboard kingDiagonals = bishopAttacks(ksq, occ), kingLines = rookAttacks(ksq, occ);
     Bitboard discoverers = 0;
@@ -262,10 +266,10 @@ static ScoredMove* checks(Bitboard targets, ScoredMove* out) {
         int s = popLsb(b);
         if (!sliderBehind(bishops | queens, ksq, s)) continue;
         discoverers |= squareBit(s);
-        int piece = worker->board.squares[s];
+        int piece = board.squares[s];
         if (piece == WhitePawn + Us) {
             int ahead = s + PawnStep[Us];
-            if (!worker->board.squares[ahead]) out = emit(out, s, ahead, 0, 110);
+            if (!board.squares[ahead]) out = emit(out, s, ahead, 0, 110);
             out = emitAll(out, s, PawnAttacks[Us][s] & ~Line[ksq][s] & targets, 105 + Bonus);
         } else if (piece == WhiteKnight + Us)
             out = emitAll(out, s, KnightAttacks[s] & reach, 104 + Bonus);
@@ -279,10 +283,10 @@ static ScoredMove* checks(Bitboard targets, ScoredMove* out) {
         int s = popLsb(b);
         if (!sliderBehind(rooks | queens, ksq, s)) continue;
         discoverers |= squareBit(s);
-        int piece = worker->board.squares[s];
+        int piece = board.squares[s];
         if (piece == WhitePawn + Us) {
             int ahead = s + PawnStep[Us];
-            if (rankOf(s) == rankOf(ksq) && !worker->board.squares[ahead]) out = emit(out, s, ahead, 0, 110);
+            if (rankOf(s) == rankOf(ksq) && !board.squares[ahead]) out = emit(out, s, ahead, 0, 110);
             out = emitAll(out, s, PawnAttacks[Us][s] & targets, 105 + Bonus);
         } else if (piece == WhiteKnight + Us)
             out = emitAll(out, s, KnightAttacks[s] & reach, 104 + Bonus);
@@ -302,19 +306,19 @@ static ScoredMove* checks(Bitboard targets, ScoredMove* out) {
     for (Bitboard b = pawns & KingZone[ksq] & ~discoverers; b; ) {
         int from = popLsb(b), ahead = from + PawnStep[Us];
         out = emitAll(out, from, PawnAttacks[Us][from] & PawnAttacks[Them][ksq] & targets, 5 + LeaperBonus);
-        if (!worker->board.squares[ahead] && (PawnAttacks[Us][ahead] & squareBit(ksq))) out = emit(out, from, ahead, 0, 10);
+        if (!board.squares[ahead] && (PawnAttacks[Us][ahead] & squareBit(ksq))) out = emit(out, from, ahead, 0, 10);
     }
     const Bitboard kingColourBishops =
-        worker->board.bitboards[((fileOf(ksq) + rankOf(ksq)) & 1 ? WhiteLightBishop : WhiteDarkBishop) + Us];
+        board.bitboards[((fileOf(ksq) + rankOf(ksq)) & 1 ? WhiteLightBishop : WhiteDarkBishop) + Us];
     const Bitboard diagonalChecks = kingDiagonals & safe;
     for (Bitboard b = (kingColourBishops | queens) & ~discoverers; b; ) {
         int from = popLsb(b);
-        out = emitAll(out, from, st->attacks[from] & diagonalChecks, sliderBonus(worker->board.squares[from]) + Bonus);
+        out = emitAll(out, from, st->attacks[from] & diagonalChecks, sliderBonus(board.squares[from]) + Bonus);
     }
     const Bitboard straightChecks = kingLines & safe;
     for (Bitboard b = (rooks | queens) & ~discoverers; b; ) {
         int from = popLsb(b);
-        out = emitAll(out, from, st->attacks[from] & straightChecks, sliderBonus(worker->board.squares[from]) + Bonus);
+        out = emitAll(out, from, st->attacks[from] & straightChecks, sliderBonus(board.squares[from]) + Bonus);
     }
     *out = 0;
     return out;
@@ -330,9 +334,10 @@ ScoredMove* generateQuiets(ScoredMove* out) {
 
 // The enemy king is no capture target: a legal position never leaves it attacked.
 ScoredMove* generateAllMoves(ScoredMove* out) {
+    const Board& board = worker->board;
     const int us = worker->current->turn;
-    if (attacksBy(worker->current, us ^ 1) & worker->board.bitboards[WhiteKing + us]) return generateEvasions(out);
-    return generateQuiets(generateCaptures(worker->board.bitboards[us ^ 1] & ~worker->board.bitboards[WhiteKing + (us ^ 1)], out));
+    if (attacksBy(worker->current, us ^ 1) & board.bitboards[WhiteKing + us]) return generateEvasions(out);
+    return generateQuiets(generateCaptures(board.bitboards[us ^ 1] & ~board.bitboards[WhiteKing + (us ^ 1)], out));
 }
 
 ScoredMove* generateEvasions(ScoredMove* out) {

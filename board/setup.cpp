@@ -93,7 +93,7 @@ bool setupFromFen(const char* text) {
         // The key history holds only the root, so the repetition tests (bounded by gamePly)
         // never look before it, however long the clock.
         worker->StateStack[0].fifty = uint8_t(fen.fifty);
-        rootMoveNumber      = fen.moveNumber;
+        rootMoveNumber              = fen.moveNumber;
         return true;
     }
 
@@ -251,24 +251,25 @@ static bool positionIsPlayable() {
 }
 
 void computeState() {
+    Board& board = worker->board;
     PositionState& root = worker->StateStack[0];
     worker->gamePly = 0;
     worker->current = worker->StateStack;
 
-    memset(worker->board.bitboards, 0, sizeof worker->board.bitboards);
+    memset(board.bitboards, 0, sizeof board.bitboards);
     for (int s = 0; s < 64; s++) {
-        int p = worker->board.squares[s];
+        int p = board.squares[s];
         if (!p) continue;
-        worker->board.bitboards[p]     |= squareBit(s);
-        worker->board.bitboards[p & 1] |= squareBit(s);
+        board.bitboards[p]     |= squareBit(s);
+        board.bitboards[p & 1] |= squareBit(s);
     }
     recomputeState(root);
 
-    root.captured   = 0;
-    root.killers[0] = root.killers[1] = 0;
-    root.bestMove   = 0;
-    root.fifty      = 0;
-    worker->KeyHistory[0]   = root.key;
+    root.captured         = 0;
+    root.killers[0]       = root.killers[1] = 0;
+    root.bestMove         = 0;
+    root.fifty            = 0;
+    worker->KeyHistory[0] = root.key;
 }
 
 void recomputeState(PositionState& out) {

@@ -2,13 +2,15 @@
 //
 // A worker holds the position it searches (the board, a state record per ply, the key history
 // and the node count), the tables only it writes (the history cells, the pawn hash), the line
-// it prints and the return point of an abandoned search. The tables filled at start-up and the
-// transposition and PV tables are shared and live elsewhere. Data only for the fields that a
-// higher layer owns: the picker credits History, the evaluation fills the pawn hash, the
-// reports build the PV line and the abort routine (search/abort) arms the return point.
+// it prints, the root move it is searching and the return point of an abandoned search. The
+// tables filled at start-up and the transposition and PV tables are shared and live elsewhere.
+// Data only for the fields that a higher layer owns: the picker credits History, the
+// evaluation fills the pawn hash, the reports build the PV line, the root driver records the
+// root move for the input poll, and the abort routine (search/abort) arms the return point.
 #pragma once
 #include <csetjmp>
 #include <cstdint>
+#include "base/build.h"
 #include "board/incremental.h"   // PawnEntry, PawnHashSize
 #include "board/position.h"
 #include "board/types.h"
@@ -18,12 +20,12 @@ constexpr int MaxPvLength = 64;   // moves of the longest printed line
 struct Worker {
     // The position: the board of the current node, a record per ply from the root (record 0),
     // the key of every position since the set-up indexed by gamePly, and the node count.
+    Board          board;
     PositionState* current = StateStack;
     uint64_t       nodes;
     uint64_t       pollDue;   // node count at which the tree polls next (uci/poll schedules it)
     int32_t        gamePly;
     PawnEntry*     pawnEntry = PawnHash;   // the slot of the current pawnKey; never null
-    Board          board;
     uint16_t       History[16][64];   // [piece code][destination]: high byte cut-offs, low byte tries
     PositionState  StateStack[MaxPly];
     uint64_t       KeyHistory[KeyHistorySize];
@@ -53,11 +55,10 @@ struct Worker {
 // How the code reaches the worker of the search it runs in. With one searcher it is a fixed
 // object, so that every field is a fixed address, as cheap as a global of its own. A build with
 // several searchers gives each thread a pointer to its own worker.
-#if defined(VESK_THREADS)
-extern thread_local Worker* worker;
-#endif
 extern Worker mainWorker;   // the searcher of the command loop's thread
-#if !defined(VESK_THREADS)
+#if defined(VESK_THREADS)
+VESK_CONSTANT_INIT extern thread_local Worker* worker;   // each thread sets its own; mainWorker from the start
+#else
 constexpr Worker* worker = &mainWorker;
 #endif
 
@@ -88,6 +89,13 @@ inline bool moverKingExposed() {
     const PositionState* st = worker->current;
     const int            us = st->turn;
     return (attacksBy(st, us) & worker->board.bitboards[WhiteKing + (us ^ 1)]) != 0;
+}
+
+// True when the side to move is in check (the node's attack maps must be current).
+inline bool sideInCheck() {
+    const PositionState* st = worker->current;
+    const int            c  = st->turn;
+    return (attacksBy(st, c ^ 1) & squareBit(kingSquare(c))) != 0;
 }
 
 // True when some piece count lies outside the range the material table encodes: more than

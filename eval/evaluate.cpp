@@ -241,10 +241,11 @@ EVAL_INLINE uint32_t evaluatePassers(int passedFiles, Bitboard ownMap, Bitboard 
 // Space for the pieces in the enemy half and the Favor bias, middlegame only.
 template <bool Hw>
 EVAL_INLINE int evaluateSpace() {
+    const Board& board = worker->board;
     int space = 0;
     if (evalOptions.spaceEvaluation) {
-        Bitboard w = worker->board.bitboards[White] & ~worker->board.bitboards[WhiteKing] & ~worker->board.bitboards[WhitePawn];
-        Bitboard b = worker->board.bitboards[Black] & ~worker->board.bitboards[BlackKing] & ~worker->board.bitboards[BlackPawn];
+        Bitboard w = board.bitboards[White] & ~board.bitboards[WhiteKing] & ~board.bitboards[WhitePawn];
+        Bitboard b = board.bitboards[Black] & ~board.bitboards[BlackKing] & ~board.bitboards[BlackPawn];
         int sw = SpaceBonus[capAt15(bitCount<Hw>(w & EnemyHalf[White]))];
         int sb = SpaceBonus[capAt15(bitCount<Hw>(b & EnemyHalf[Black]))];
         if (evalOptions.favor >= 0) space += sw;   // a favoured side counts only its own space
@@ -255,12 +256,13 @@ EVAL_INLINE int evaluateSpace() {
 
 template <bool Hw, bool Traced>
 EVAL_INLINE void evaluateBody(EvalTrace* trace) {
+    const Board& board = worker->board;
     PositionState* st = worker->current;
     if (!Traced && st->evalKey == st->key) return;
-    assert(worker->board.bitboards[WhiteKing] && worker->board.bitboards[BlackKing]);
+    assert(board.bitboards[WhiteKing] && board.bitboards[BlackKing]);
     assert(evalOptions.favor >= -1 && evalOptions.favor <= 1);
 
-    const Bitboard wp = worker->board.bitboards[WhitePawn], bp = worker->board.bitboards[BlackPawn];
+    const Bitboard wp = board.bitboards[WhitePawn], bp = board.bitboards[BlackPawn];
     st->whitePawnAttacks = pawnAttacksOf<White>(wp);
     st->blackPawnAttacks = pawnAttacksOf<Black>(bp);
 
@@ -302,19 +304,19 @@ EVAL_INLINE void evaluateBody(EvalTrace* trace) {
         blended  = (mg * phase + eg * (24 - phase)) / 24;
         const int total = material + blended;
         if (total > 0)
-            scale = (worker->board.bitboards[BlackQueen] && evalOptions.favor <= 0 ? CounterAttackScale[b.attackers] : 16) * whiteScale(e);
+            scale = (board.bitboards[BlackQueen] && evalOptions.favor <= 0 ? CounterAttackScale[b.attackers] : 16) * whiteScale(e);
         else
-            scale = (worker->board.bitboards[WhiteQueen] && evalOptions.favor >= 0 ? CounterAttackScale[w.attackers] : 16) * blackScale(e);
+            scale = (board.bitboards[WhiteQueen] && evalOptions.favor >= 0 ? CounterAttackScale[w.attackers] : 16) * blackScale(e);
         result = total * scale / 240;
     } else {
         // More pieces of a kind than the material table covers: count them, unscaled.
         const int wP = bitCount<Hw>(wp), bP = bitCount<Hw>(bp);
-        const int wM = bitCount<Hw>(worker->board.bitboards[WhiteKnight] | worker->board.bitboards[WhiteLightBishop]
-                                    | worker->board.bitboards[WhiteDarkBishop]);
-        const int bM = bitCount<Hw>(worker->board.bitboards[BlackKnight] | worker->board.bitboards[BlackLightBishop]
-                                    | worker->board.bitboards[BlackDarkBishop]);
-        const int wR = bitCount<Hw>(worker->board.bitboards[WhiteRook]),  bR = bitCount<Hw>(worker->board.bitboards[BlackRook]);
-        const int wQ = bitCount<Hw>(worker->board.bitboards[WhiteQueen]), bQ = bitCount<Hw>(worker->board.bitboards[BlackQueen]);
+        const int wM = bitCount<Hw>(board.bitboards[WhiteKnight] | board.bitboards[WhiteLightBishop]
+                                    | board.bitboards[WhiteDarkBishop]);
+        const int bM = bitCount<Hw>(board.bitboards[BlackKnight] | board.bitboards[BlackLightBishop]
+                                    | board.bitboards[BlackDarkBishop]);
+        const int wR = bitCount<Hw>(board.bitboards[WhiteRook]),  bR = bitCount<Hw>(board.bitboards[BlackRook]);
+        const int wQ = bitCount<Hw>(board.bitboards[WhiteQueen]), bQ = bitCount<Hw>(board.bitboards[BlackQueen]);
         phase    = wM + bM + 2 * (wR + bR) + 4 * (wQ + bQ);
         blended  = (mg * phase + eg * (phase < 24 ? 24 - phase : 0)) / 24;
         material = 325 * (3 * (wQ - bQ) + wM - bM) + 500 * (wR - bR) + 90 * (wP - bP);

@@ -76,6 +76,7 @@ static KingShelter shelterOf(int square, int colour) {
 // direction, so the masks are picked once: "ahead" is towards the opponent.
 template <int Us>
 static PackedScore evaluateSide(KingShelter kings[2], uint8_t& pawnFiles, uint8_t& passedFiles) {
+    const Board& board = worker->board;
     constexpr int Them = Us ^ 1;
     constexpr int Up   = Us == White ? 8 : -8;
     const Bitboard* fileAhead     = Us == White ? FileAhead : FileBehind;
@@ -83,7 +84,7 @@ static PackedScore evaluateSide(KingShelter kings[2], uint8_t& pawnFiles, uint8_
     const Bitboard* adjacentAhead = Us == White ? AdjacentAhead : AdjacentBehind;
     const Bitboard* adjacentBehind = Us == White ? AdjacentBehind : AdjacentAhead;
 
-    const Bitboard own = worker->board.bitboards[WhitePawn + Us], their = worker->board.bitboards[WhitePawn + Them];
+    const Bitboard own = board.bitboards[WhitePawn + Us], their = board.bitboards[WhitePawn + Them];
     const Bitboard all = own | their;
     KingShelter& ownKing = kings[Us];
     KingShelter& oppKing = kings[Them];
@@ -159,9 +160,10 @@ static PackedScore evaluateSide(KingShelter kings[2], uint8_t& pawnFiles, uint8_
 }
 
 void evaluatePawns() {
-    assert(worker->board.bitboards[WhiteKing] && worker->board.bitboards[BlackKing]);
+    const Board& board = worker->board;
+    assert(board.bitboards[WhiteKing] && board.bitboards[BlackKing]);
     assert(worker->pawnEntry == pawnEntryFor(worker->current->pawnKey));
-    const Bitboard pawns = worker->board.bitboards[WhitePawn] | worker->board.bitboards[BlackPawn];
+    const Bitboard pawns = board.bitboards[WhitePawn] | board.bitboards[BlackPawn];
     KingShelter kings[2] = { shelterOf(kingSquare(White), White), shelterOf(kingSquare(Black), Black) };
     PawnEntry& e = *worker->pawnEntry;
 

@@ -1,7 +1,8 @@
 // eval/pawns.h: pawn-structure evaluation and the pawn hash that caches it
 #pragma once
 #include <cstdint>
-#include "board/incremental.h"   // PawnEntry, PawnHash, pawnEntry and pawnEntryFor
+#include "board/incremental.h"   // PawnEntry
+#include "board/worker.h"        // the worker's pawn hash, its slot and pawnEntryFor
 
 // True when the slot holds the entry of that pawn key.
 inline bool pawnEntryHolds(const PawnEntry* e, uint64_t pawnKey) { return e->key == uint32_t(pawnKey); }

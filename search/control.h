@@ -1,14 +1,15 @@
-// search/control.h: the state the search shares with the command loop, in four records: the
-// limits of the current "go", the options the search reads, the run state (the flags, the
-// held result, the return point of an abandoned search and the poll's schedule) and the root
-// result. Each record has one reset; resetSearchControl applies them for a scope. The search
-// reads the records; uci/ fills them (the root result is the search driver's own), and the
-// input poll is implemented there.
+// search/control.h: what the search shares with the command loop, in four records, and the
+// input poll's three calls back up
+//
+// The records: the limits of the running search (the driver installs those of the "go"
+// request it runs; "ponderhit" switches their clock on), the options the search reads (the
+// option table is their one writer), the stop signals (the only flags that cross from the
+// loop into a search) and the root result (the driver's own, read by the poll, the reports
+// and the loop). resetSearchControl resets them for a scope; the options reset in uci/options.
 #pragma once
-#include <csetjmp>
 #include <cstdint>
-#include "board/worker.h"
 #include "board/types.h"
+#include "board/worker.h"
 
 // maxDepth without a depth limit, completedDepth with no iteration on record.
 constexpr int DepthUnset = 128;
@@ -19,10 +20,11 @@ constexpr int MaxMultiPv = 64;
 // The most root moves a "searchmoves" list keeps.
 constexpr int MaxSearchMoves = 256;
 
-// The limits one "go" line sets (uci/go fills them). Times are milliseconds; the limits are
-// signed durations (negative clock values give negative limits, which end the search at its
-// first poll). 0 means a further limit is not set; the first limit reached ends the search.
-// Every "go" starts from GoLimits().
+// The limits of one search, as a "go" line sets them (uci/go parses them into a request).
+// Times are milliseconds from the start of the search; the limits are signed durations
+// (negative clock values give negative limits, which end the search at its first poll). 0
+// means a further limit is not set; the first limit reached ends the search. Every "go"
+// starts from GoLimits().
 struct GoLimits {
     int      untimed                     = 1;   // no clock limits the search (yet)
     int32_t  softLimit                   = 0;
@@ -39,11 +41,11 @@ struct GoLimits {
     int      ponderPending               = 0;   // "go ponder" before its "ponderhit"
     int      infiniteSearch              = 0;   // "go infinite", unless a clock word after it made the search clocked
 };
-extern GoLimits limits;
+extern GoLimits limits;   // the running search's, or the last one's
 
 // The options the search and the time budget read; the option table (uci/options) owns their
 // names, defaults and ranges and is their only writer. An option the build does not offer
-// stays zero; the root driver applies the basic build's fixed behaviour.
+// holds the value the table fixes for it.
 struct SearchOptions {
     int  multiPv;        // the MultiPV option: principal variations of an unclocked search
     bool halfPly;        // deepen by one half ply per iteration instead of two
@@ -53,60 +55,51 @@ struct SearchOptions {
 };
 extern SearchOptions options;
 
-// The run state: set by "go" and the commands that arrive during a search, read by the poll
-// and the driver.
-struct RunState {
-    int searching;       // a "go" search is running
+// The stop signals: the only flags that cross from the command loop (and the options) into
+// a running search. Each search, benchmark and perft count starts without them.
+struct StopSignals {
     int stopRequested;   // the running search ends at its next poll
-    int stopCommanded;   // "stop" arrived during the search
-    // A search that must wait for "stop" (go infinite) or "ponderhit" (go ponder) holds its
-    // result back when it ends by itself or by a limit; resultHeld says one is waiting.
-    int resultHeld;
-    // The return point of an abandoned search: the search driver (and the benchmark and
-    // perft) arm it with setjmp before searching; pollInput jumps there only while
-    // returnArmed is set, and disarms it as it jumps (a return point is used at most once).
-    jmp_buf  searchReturn;
-    int      returnArmed;
-    uint32_t startTime;           // tick count at which the search started
-    uint32_t lastOutputTime;      // tick count of the last delayed currmove line
-    char     delayedOutput[64];   // the latest "info currmove" line; first byte 0 = empty
+    int stopCommanded;   // "stop" arrived during the search: its result is printed, never held
 };
-extern RunState runState;
+extern StopSignals signals;
 
 // What the search driver learnt: the answer and the flags the clock reads. The driver
-// (search/root) writes it; "go" fills in the line count and the fallback move before it runs.
+// (search/root) is its one writer; the poll, the reports and the loop read it.
 struct RootResult {
+    uint32_t startTime;                 // tick count at which the search started; its times count from it
     Move    bestMove;                   // best root move so far; printed as "bestmove"
     int     bestScore;                  // its score
-    int     scoreDropped;               // the last iteration scored more than 50 below the one before
+    int     scoreDropped;               // the last iteration scored more than ScoreDropMargin below the one before
     int     bestMoveChanged;            // a new best move appeared at six plies or more
     int     bestMoveStable;             // no new best move in the current root search
     int     easyMove;                   // the best move stands clearly above the alternatives
     int     completedDepth;             // depth of the last completed iteration, kept for the next search
     int32_t iterationTime;              // milliseconds from the start to the end of that iteration
-    int     lines;                      // principal variations of this search: MultiPV, or 1 when clocked
-    Move    fallbackMove;               // what to play when the search names no move: the first legal
-                                        // move of the root restriction, or of the position; 0 = none
+    int     lines;                      // principal variations of this search (from its request)
     ScoredMove multiPvList[MaxMoves];   // the MultiPV lines, best first; holds every root move
 };
 extern RootResult rootResult;
 
-// Input polling: checks the clock and executes waiting input; may not return (the search
-// is abandoned and control jumps back to the driver's return point). Implemented by the
+// Every search routine polls the input once this many nodes have passed since the last poll
+// (fewer under a clock or a node limit: uci/poll).
+constexpr uint64_t PollInterval = 16384;
+
+// Input polling: checks the clock and executes waiting input; may not return (the task
+// running under the worker's return point is abandoned, search/abort). Implemented by the
 // command loop (uci/poll), the one place where the search calls back up, together with the
-// tree poll and the poll schedule.
+// tree poll and the start of the poll's schedule.
 void pollInput(int insideSearch);
 void pollFromTree();   // the poll of the search routines, once nodes reach worker->pollDue
-void schedulePoll();   // the next worker->pollDue from the interval and the node limit
+void startPolling();   // a search or count begins: the first worker->pollDue and the currmove clock
 
 // The node test at the entry of every search routine: one comparison.
 inline void pollWhenDue() {
     if (worker->nodes >= worker->pollDue) pollFromTree();
 }
 
-// How much of the shared state a reset returns to its start-up values: the limits every
-// "go" starts from; those and the idle search state of a new game; or everything as at
-// start-up. The options are the option table's to reset (uci/options).
+// How much of the shared state a reset returns to its start-up values: the limits and stop
+// signals a search or a count starts from; those and the clock history of a new game; or
+// everything as at start-up. The options are the option table's to reset (uci/options).
 enum class ControlReset { GoLimits, NewGame, StartUp };
 
-void resetSearchControl(ControlReset scope);   // limits, run state and root result
+void resetSearchControl(ControlReset scope);   // limits, stop signals and root result

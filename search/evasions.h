@@ -4,7 +4,8 @@
 #include "board/movecheck.h"
 #include "board/movegen.h"
 #include "search/picker.h"
-#include "search/search.h"
+#include "search/margins.h"
+#include "search/node.h"
 
 // Searches the hash move hm (when valid) and then every other evasion, each with
 // Child(1 - beta, childDepth, ChildFlags), and returns beta at the first fail high; otherwise

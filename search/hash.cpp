@@ -5,7 +5,7 @@
 #include "base/build.h"
 #include "base/memory.h"
 #include "board/worker.h"
-#include "search/search.h"
+#include "search/values.h"
 
 void*       hashBlock;
 uint32_t    hashEntries;
@@ -24,8 +24,6 @@ static PvHashEntry* ownWindow();
 static uint64_t     replaceScore(uint32_t date, int depth);
 static int          deeperBound(const HashEntry* slot);
 static void         considerVictim(HashEntry* slot, int keep, HashEntry** victim, uint64_t* lowest);
-static void         fixBound(int value, bool isLower);
-static void         plantPermanent(HashEntry* slot, int value, bool isLower);
 static const HashEntry* deepestMoveSlot();
 
 static uint32_t lowKey()          { return uint32_t(worker->current->key); }
@@ -97,56 +95,90 @@ void clearHash() {
 
 void clearPvHash() { memset(PvHash, 0, sizeof PvHash); }
 
-// A lower bound. A slot of this position holding a deeper, higher lower bound is kept and
-// the new bound goes to a victim; a slot updated in place clears the now-redundant lower
-// bounds of later duplicates, so each cluster converges on one entry per position.
-VESK_TABLE_RACES void storeLower(Move move, int value, int depth) {
+// One store routine for both bounds, ordinary or permanent. Lower picks the bound that is
+// stored (the other one is only pulled along, so that the pair stays consistent); Fixed plants
+// it for good (the evaluation buttons): at depth FixedDepth, with a date far in the future so
+// that no ordinary store picks it as a victim, whatever bound the slot held before.
+//
+// A slot of this position holding a deeper, stronger bound is kept and the new bound goes to a
+// victim; a slot updated in place clears the now redundant bounds of later duplicates, so each
+// cluster converges on one entry per position (a permanent store makes those duplicates the
+// first victims instead). An ordinary upper bound of depth 0 never blocks a deeper one, while a
+// lower bound of depth 0 may.
+// A slot's two bounds as a store of one side sees them: its own and the other one.
+template <bool Lower>
+struct BoundSides {
+    int16_t& own;
+    uint8_t& ownDepth;
+    int16_t& other;
+    uint8_t& otherDepth;
+    explicit BoundSides(HashEntry* slot)
+        : own(Lower ? slot->lower : slot->upper), ownDepth(Lower ? slot->lowerDepth : slot->upperDepth),
+          other(Lower ? slot->upper : slot->lower), otherDepth(Lower ? slot->upperDepth : slot->lowerDepth) {}
+};
+
+// A slot of this position: refreshed, and its other bound pulled along where the new one
+// passes it.
+template <bool Lower, bool Fixed>
+VESK_TABLE_RACES static inline __attribute__((always_inline)) void touchSlot(HashEntry* slot, BoundSides<Lower>& side,
+                                                                              int value, int depth, uint32_t date) {
+    slot->date = date;
+    bool passes = Lower ? side.other < value : side.other > value;
+    if ((Fixed || side.otherDepth <= depth) && passes) side.other = int16_t(value);
+}
+
+template <bool Lower, bool Fixed>
+VESK_TABLE_RACES static inline __attribute__((always_inline)) void storeBound(Move move, int value, int depth) {
     assert(depth >= 0 && depth <= 255 && value >= INT16_MIN && value <= INT16_MAX);
-    HashEntry* cluster = ownCluster();
-    uint32_t   key     = lowKey();
-    HashEntry* victim  = cluster;
-    uint64_t   lowest  = UINT64_MAX;
-    int        i       = 0;
+    // weaker(a, b): the bound a says less than b on the stored side.
+    auto weaker = [](int a, int b) { return Lower ? a < b : a > b; };
+    const uint32_t keyDate = Fixed ? hashDate + 1 : hashDate;
+    HashEntry*     cluster = ownCluster();
+    uint32_t       key     = lowKey();
+    HashEntry*     victim  = cluster;
+    uint64_t       lowest  = UINT64_MAX;
+    int            i       = 0;
     for (; i < ClusterSize; i++) {
         HashEntry* slot = cluster + i;
         int        keep;
         if (slot->key != key) {
             keep = deeperBound(slot);
         } else {
-            slot->date = hashDate;
-            if (slot->upperDepth <= depth && slot->upper < value) slot->upper = int16_t(value);
-            if (slot->lowerDepth < depth) {
-                if (slot->lower <= value) {
-                    slot->lowerDepth = uint8_t(depth);
-                    slot->lower      = int16_t(value);
-                    if (move) slot->move = move;
+            BoundSides<Lower> side(slot);
+            touchSlot<Lower, Fixed>(slot, side, value, depth, keyDate);
+            if (Fixed || side.ownDepth < depth) {
+                if (!weaker(value, side.own) || (!Lower && !Fixed && side.ownDepth == 0)) {
+                    side.ownDepth = uint8_t(depth);
+                    side.own      = int16_t(value);
+                    if (Lower && move) slot->move = move;
+                    if (Fixed) slot->date = PermanentDate;
                     break;
                 }
-                keep = slot->lowerDepth;
-            } else if (slot->lowerDepth == depth) {
-                if (slot->lower < value) {
-                    slot->lower = int16_t(value);
-                    if (move) slot->move = move;
+                keep = side.ownDepth;
+            } else if (side.ownDepth == depth) {
+                if (weaker(side.own, value)) {
+                    side.own = int16_t(value);
+                    if (Lower && move) slot->move = move;
                 }
                 break;
             } else {
-                if (slot->lower >= value) return;
-                keep = slot->lowerDepth;
+                if (!weaker(side.own, value)) return;
+                keep = side.ownDepth;
             }
         }
         considerVictim(slot, keep, &victim, &lowest);
     }
 
     if (i == ClusterSize) {
-        victim->date       = hashDate;
-        victim->lower      = int16_t(value);
-        victim->lowerDepth = uint8_t(depth);
+        victim->date                                     = Fixed ? PermanentDate : hashDate;
+        (Lower ? victim->lower : victim->upper)           = int16_t(value);
+        (Lower ? victim->lowerDepth : victim->upperDepth) = uint8_t(depth);
         if (victim->key != key) {
-            victim->key        = key;
-            victim->upper      = 0;
-            victim->upperDepth = 0;
-            victim->move       = move;
-        } else if (move) {
+            victim->key                                       = key;
+            (Lower ? victim->upper : victim->lower)           = 0;
+            (Lower ? victim->upperDepth : victim->lowerDepth) = 0;
+            victim->move                                      = Lower ? move : 0;
+        } else if (Lower && move) {
             victim->move = move;
         }
         return;
@@ -154,140 +186,20 @@ VESK_TABLE_RACES void storeLower(Move move, int value, int depth) {
     for (i++; i < ClusterSize; i++) {
         HashEntry* dup = cluster + i;
         if (dup->key != key) continue;
-        dup->date = hashDate;
-        if (dup->upperDepth <= depth && dup->upper < value) dup->upper = int16_t(value);
-        if (dup->lowerDepth <= depth && dup->lower <= value) {
-            dup->lowerDepth = 0;
-            dup->lower      = int16_t(value);
+        BoundSides<Lower> side(dup);
+        touchSlot<Lower, Fixed>(dup, side, value, depth, keyDate);
+        if ((Fixed || side.ownDepth <= depth) && !weaker(value, side.own)) {
+            side.ownDepth = 0;
+            if (Fixed) dup->date = 0;
+            else side.own = int16_t(value);
         }
     }
 }
 
-// An upper bound; the mirror of storeLower, except that a depth-0 upper bound never
-// blocks a deeper one.
-VESK_TABLE_RACES void storeUpper(int value, int depth) {
-    assert(depth >= 0 && depth <= 255 && value >= INT16_MIN && value <= INT16_MAX);
-    HashEntry* cluster = ownCluster();
-    uint32_t   key     = lowKey();
-    HashEntry* victim  = cluster;
-    uint64_t   lowest  = UINT64_MAX;
-    int        i       = 0;
-    for (; i < ClusterSize; i++) {
-        HashEntry* slot = cluster + i;
-        int        keep;
-        if (slot->key != key) {
-            keep = deeperBound(slot);
-        } else {
-            slot->date = hashDate;
-            if (slot->lowerDepth <= depth && slot->lower > value) slot->lower = int16_t(value);
-            if (slot->upperDepth < depth) {
-                if (slot->upper >= value || slot->upperDepth == 0) {
-                    slot->upperDepth = uint8_t(depth);
-                    slot->upper      = int16_t(value);
-                    break;
-                }
-                keep = slot->upperDepth;
-            } else if (slot->upperDepth == depth) {
-                if (slot->upper > value) slot->upper = int16_t(value);
-                break;
-            } else {
-                if (slot->upper <= value) return;
-                keep = slot->upperDepth;
-            }
-        }
-        considerVictim(slot, keep, &victim, &lowest);
-    }
-
-    if (i == ClusterSize) {
-        victim->date       = hashDate;
-        victim->upper      = int16_t(value);
-        victim->upperDepth = uint8_t(depth);
-        if (victim->key != key) {
-            victim->key        = key;
-            victim->lower      = 0;
-            victim->lowerDepth = 0;
-            victim->move       = 0;
-        }
-        return;
-    }
-    for (i++; i < ClusterSize; i++) {
-        HashEntry* dup = cluster + i;
-        if (dup->key != key) continue;
-        dup->date = hashDate;
-        if (dup->lowerDepth <= depth && dup->lower > value) dup->lower = int16_t(value);
-        if (dup->upperDepth <= depth && dup->upper >= value) {
-            dup->upperDepth = 0;
-            dup->upper      = int16_t(value);
-        }
-    }
-}
-
-// A permanent bound (the evaluation buttons), written once for both sides: isLower picks
-// the bound that is fixed, the other one is only pulled along so that the pair stays
-// consistent. The bound is planted at depth FixedDepth with a date far in the future so that
-// no ordinary store picks it as a victim; later duplicates lose that bound and get date 0,
-// which makes them the first victims.
-VESK_TABLE_RACES static void fixBound(int value, bool isLower) {
-    // weaker(a, b): a is a weaker bound than b on the fixed side (below for a lower bound).
-    auto weaker = [isLower](int a, int b) { return isLower ? a < b : a > b; };
-    HashEntry* cluster = ownCluster();
-    uint32_t   key     = lowKey();
-    HashEntry* victim  = cluster;
-    uint64_t   lowest  = UINT64_MAX;
-    int        i       = 0;
-    for (; i < ClusterSize; i++) {
-        HashEntry* slot = cluster + i;
-        int        keep;
-        if (slot->key != key) {
-            keep = deeperBound(slot);
-        } else {
-            int16_t& own   = isLower ? slot->lower : slot->upper;
-            int16_t& other = isLower ? slot->upper : slot->lower;
-            slot->date = hashDate + 1;
-            if (weaker(other, value)) other = int16_t(value);
-            if (!weaker(value, own)) {
-                plantPermanent(slot, value, isLower);
-                break;
-            }
-            keep = isLower ? slot->lowerDepth : slot->upperDepth;
-        }
-        considerVictim(slot, keep, &victim, &lowest);
-    }
-
-    if (i == ClusterSize) {
-        if (victim->key != key) {
-            victim->key        = key;
-            victim->lower      = 0;
-            victim->upper      = 0;
-            victim->lowerDepth = 0;
-            victim->upperDepth = 0;
-            victim->move       = 0;
-        }
-        plantPermanent(victim, value, isLower);
-        return;
-    }
-    for (i++; i < ClusterSize; i++) {
-        HashEntry* dup = cluster + i;
-        if (dup->key != key) continue;
-        int16_t& own   = isLower ? dup->lower : dup->upper;
-        int16_t& other = isLower ? dup->upper : dup->lower;
-        dup->date = hashDate + 1;
-        if (weaker(other, value)) other = int16_t(value);
-        if (!weaker(value, own)) {
-            (isLower ? dup->lowerDepth : dup->upperDepth) = 0;
-            dup->date = 0;
-        }
-    }
-}
-
-VESK_TABLE_RACES static void plantPermanent(HashEntry* slot, int value, bool isLower) {
-    slot->date = PermanentDate;
-    if (isLower) { slot->lower = int16_t(value); slot->lowerDepth = FixedDepth; }
-    else         { slot->upper = int16_t(value); slot->upperDepth = FixedDepth; }
-}
-
-void fixLower(int value) { fixBound(value, true); }
-void fixUpper(int value) { fixBound(value, false); }
+VESK_TABLE_RACES void storeLower(Move move, int value, int depth) { storeBound<true, false>(move, value, depth); }
+VESK_TABLE_RACES void storeUpper(int value, int depth)            { storeBound<false, false>(0, value, depth); }
+VESK_TABLE_RACES void fixLower(int value)                         { storeBound<true, true>(0, value, FixedDepth); }
+VESK_TABLE_RACES void fixUpper(int value)                         { storeBound<false, true>(0, value, FixedDepth); }
 
 VESK_TABLE_RACES void storePv(Move move, int value, int depth) {
     PvHashEntry* window = ownWindow();

@@ -14,9 +14,8 @@ static Move        serve(PositionState* node);
 
 // Selection sort done lazily: the best remaining entry is swapped to the front only when
 // asked for, so a node that cuts off early never sorts the rest. Signed comparison: the key
-// decides, then the larger move code. One scan finds the best and one swap places it; the
-// entries left behind come in another order than a swap at every improvement would leave,
-// but each later call again takes their maximum, so the moves are served in the same order.
+// decides, then the larger move code. Each call serves the maximum of what is left, so the
+// order of the entries behind it does not matter.
 ScoredMove pickBest(ScoredMove* position) {
     ScoredMove* best = position;
     for (ScoredMove* later = position + 1; *later; later++)
@@ -54,11 +53,12 @@ static bool killerServable(Move killer) {
 }
 
 Move pickMove() {
+    const Board& board = worker->board;
     PositionState* node = worker->current;
     for (;;) {
         switch (node->stage) {
         case GenCaptures: {
-            ScoredMove* end     = generateCaptures(worker->board.bitboards[node->turn ^ 1], node->moves);
+            ScoredMove* end     = generateCaptures(board.bitboards[node->turn ^ 1], node->moves);
             node->badCaptureEnd = node->nextMove = partitionCaptures(node->moves, end);
             node->stage         = GoodCaptures;
             break;
@@ -113,7 +113,7 @@ Move pickMove() {
             node->stage = GenChecks;
             break;
         case GenChecks:
-            generateChecks(worker->board.bitboards[node->turn ^ 1] ^ node->captureTargets, node->moves);
+            generateChecks(board.bitboards[node->turn ^ 1] ^ node->captureTargets, node->moves);
             node->nextMove = node->moves;
             node->stage    = Checks;
             break;
@@ -154,9 +154,10 @@ void resetHistory() {
 }
 
 void creditCutoff(Move move, bool quietStageActive) {
+    const Board& board = worker->board;
     if (!quietMove(move)) return;
     recordKiller(move);
-    creditTry(&worker->History[worker->board.squares[moveFrom(move)]][moveTo(move)], 0x101);
+    creditTry(&worker->History[board.squares[moveFrom(move)]][moveTo(move)], 0x101);
     if (!quietStageActive) return;
 
     // The quiet moves served before the cut-off (pruned ones and skipped killers included)
@@ -165,6 +166,6 @@ void creditCutoff(Move move, bool quietStageActive) {
     for (ScoredMove* entry = node->badCaptureEnd; entry < node->nextMove; entry++) {
         Move tried = Move(*entry);
         if (tried == move) break;
-        creditTry(&worker->History[worker->board.squares[moveFrom(tried)]][moveTo(tried)], 1);
+        creditTry(&worker->History[board.squares[moveFrom(tried)]][moveTo(tried)], 1);
     }
 }

@@ -5,7 +5,8 @@
 #include "search/control.h"
 #include "search/picker.h"
 #include "search/quiesce.h"
-#include "search/search.h"
+#include "search/margins.h"
+#include "search/node.h"
 #include "search/zerowindow.h"
 
 // A move earns the capture extension when the code of its victim (0 for an empty square) reaches
@@ -47,16 +48,17 @@ static int cutoff(Move m, int beta, int depth) {
 }
 
 int pvExtension(Move m) {
+    const Board& board = worker->board;
     int      from    = moveFrom(m);
     int      to      = moveTo(m);
     Bitboard passers = worker->current->passers;
     if (((passers >> from) | (passers >> to)) & 1) {
         int  c        = worker->current->turn;
-        bool ownPawn  = ((passers & worker->board.bitboards[c]) >> from) & 1;
+        bool ownPawn  = ((passers & board.bitboards[c]) >> from) & 1;
         bool advanced = c == White ? from >= A6 : from < A4;
         return ownPawn && advanced ? 2 : 1;
     }
-    return worker->board.squares[to] >= ExtensionThreshold[worker->board.squares[from]] ? 1 : 0;
+    return board.squares[to] >= ExtensionThreshold[board.squares[from]] ? 1 : 0;
 }
 
 int searchPv(int alpha, int beta, int depth) {
@@ -96,11 +98,11 @@ int searchPv(int alpha, int beta, int depth) {
             bool found     = searchZw(threshold, depth - PlyUnit, hm | ProbeHash) >= threshold;
             if (!found && depth >= PvIidSecondTryDepth) {
                 threshold = alpha - 2 * PvIidMargin;
-                found     = searchZw(threshold, depth - 3, hm | ProbeHash) >= threshold;
+                found     = searchZw(threshold, depth - PvIidSecondReduction, hm | ProbeHash) >= threshold;
             }
             if (!found && depth >= PvIidThirdTryDepth) {
                 threshold = alpha - 4 * PvIidMargin;
-                found     = searchZw(threshold, depth - 4, hm | ProbeHash) >= threshold;
+                found     = searchZw(threshold, depth - PvIidThirdReduction, hm | ProbeHash) >= threshold;
             }
             if (found) {
                 hmValue = threshold;
@@ -117,7 +119,7 @@ int searchPv(int alpha, int beta, int depth) {
 
     // Singular extension, for a hash move that no passed-pawn extension already deepens: verify
     // its value at reduced depth if it fell below alpha, then see whether any other move comes
-    // within 15 or 30 of it.
+    // within SingularMargin or DoubleSingularMargin of it.
     int singular = 0;
     if (hmExt <= 1 && depth >= PvSingularDepth && hm && !inCheck && hmValid && hmValue > -MateBound
         && beta > -MateBound && alpha < MateBound) {

@@ -7,7 +7,8 @@
 #include "search/control.h"
 #include "search/evasions.h"
 #include "search/picker.h"
-#include "search/search.h"
+#include "search/margins.h"
+#include "search/node.h"
 
 static Bitboard captureTargets(int threshold);
 static inline bool isCapture(Move m);
@@ -18,15 +19,16 @@ static inline __attribute__((always_inline)) int pvChild(int count, int alpha, i
 // cannot lift the score near enough is not even generated. Checking captures of the pieces left
 // out still come from the check generator, which gets the complement.
 static Bitboard captureTargets(int threshold) {
+    const Board& board = worker->board;
     int      them    = worker->current->turn ^ 1;
     int      s       = worker->current->score;
-    Bitboard targets = worker->board.bitboards[them];
+    Bitboard targets = board.bitboards[them];
     if (s < threshold - QsDropPawnsMargin) {
-        targets ^= worker->board.bitboards[WhitePawn + them];
+        targets ^= board.bitboards[WhitePawn + them];
         if (s < threshold - QsDropMinorsMargin) {
-            targets ^= worker->board.bitboards[WhiteKnight + them] | worker->board.bitboards[WhiteLightBishop + them]
-                     | worker->board.bitboards[WhiteDarkBishop + them];
-            if (s < threshold - QsDropRooksMargin) targets ^= worker->board.bitboards[WhiteRook + them];
+            targets ^= board.bitboards[WhiteKnight + them] | board.bitboards[WhiteLightBishop + them]
+                     | board.bitboards[WhiteDarkBishop + them];
+            if (s < threshold - QsDropRooksMargin) targets ^= board.bitboards[WhiteRook + them];
         }
     }
     return targets;
@@ -66,7 +68,7 @@ int quiesce(int beta, int depth, int flags) {
     // A quiet hash move is worth a try only high above the horizon and near beta.
     if (hm && !isCapture(hm) && (depth <= QsQuietsDepth || score + QsQuietMargin < beta)) hm = 0;
 
-    int childDepth = depth - QsReduction > 1 ? depth - QsReduction : 1;
+    int childDepth = depth - QsReduction > QsMinDepth ? depth - QsReduction : QsMinDepth;
     int count      = 0;
     if (hm) {
         if (!moveIsValid(hm)) {
@@ -125,7 +127,7 @@ int quiesce(int beta, int depth, int flags) {
             int r = -quiesce(1 - beta, childDepth, ChildFlags);
             unmakeMove(m);
             if (r >= beta) return storeCutoff(m, beta, depth);
-            if (count == 3) break;
+            if (count == QsQuietMoves) break;
         }
     }
 
@@ -143,7 +145,7 @@ int quiesceInCheck(int beta, int depth, int flags) {
     if (flags & NeedEval) refreshAttackMaps();
     if (moverKingExposed()) return IllegalScore;
 
-    int childDepth = depth - 1 > 1 ? depth - 1 : 1;
+    int childDepth = depth - QsEvasionReduction > QsMinDepth ? depth - QsEvasionReduction : QsMinDepth;
     return searchEvasionMoves<quiesce>(beta, depth, childDepth, hm);
 }
 
@@ -173,8 +175,8 @@ int quiescePv(int alpha, int beta, int depth) {
         if (hm && !isCapture(hm)) hm = 0;   // bestMove keeps it for the table
     }
 
-    int childDepth = inCheck ? depth - 1 : depth - 2;
-    if (childDepth < 1) childDepth = 1;
+    int childDepth = inCheck ? depth - QsEvasionReduction : depth - QsPvReduction;
+    if (childDepth < QsMinDepth) childDepth = QsMinDepth;
     int count = 0;
     if (hm) {
         if (!moveIsValid(hm)) {
@@ -209,7 +211,7 @@ int quiescePv(int alpha, int beta, int depth) {
         int r = pvChild<quiesce>(count, alpha, beta, childDepth);
         unmakeMove(m);
         if (r > alpha) {
-            alpha             = r;
+            alpha                     = r;
             worker->current->bestMove = m;
             if (r >= beta) {
                 storeLower(m, beta, depth);

@@ -12,9 +12,9 @@
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "search/hash.h"
-#include "search/root.h"
-#include "search/search.h"
+#include "search/rules.h"
 #include "search/threads.h"
+#include "search/values.h"
 
 static void     pvText(const Move* line, char* text);
 static uint64_t nodesPerSecond();
@@ -35,8 +35,8 @@ void startPvLine(int count, int capacity) {
 // not mates: they are shown at the edge of the centipawn range.
 int scoreText(int score, const char** prefix) {
     *prefix = "mate ";
-    if (score >= MateScore - LongestMate)  return (IllegalScore - score) / 2;
-    if (score <= LongestMate - MateScore) return -((score + IllegalScore) / 2);
+    if (score >= MateScore - LongestMate)  return movesToMate(score);
+    if (score <= LongestMate - MateScore) return -movesToMate(-score);
     *prefix = "cp ";
     return score > MateBound ? MateBound : score < -MateBound ? -MateBound : score;
 }
@@ -146,6 +146,13 @@ void printMultiPv(int depth, int searched) {
     fflush(stdout);
 }
 
+void printCurrentMove(Move move, int number) {
+    char text[8];
+    moveToText(move, text);
+    printf("info currmove %s currmovenumber %d\n", text, number);
+    fflush(stdout);
+}
+
 // UCI's null move: the answer when there is no move to play.
 void printNoMove() {
     printf("bestmove 0000\n");
@@ -205,7 +212,7 @@ static void pvText(const Move* line, char* text) {
 static uint64_t searchedNodes() { return worker->nodes + helperNodes(); }
 
 static uint64_t nodesPerSecond() {
-    uint32_t elapsed = tickCount() - runState.startTime;
+    uint32_t elapsed = tickCount() - rootResult.startTime;
     return elapsed ? searchedNodes() * 1000 / elapsed : 0;
 }
 

@@ -5,6 +5,7 @@
 
 void printInfo(int depth, int alpha, int beta, int score);   // depth as printed (iteration number)
 void printMultiPv(int depth, int searched);                  // one line per principal variation of rootResult.multiPvList
+void printCurrentMove(Move move, int number);                // "info currmove": the root move being searched
 void printNoMove();                                          // "bestmove 0000": no move to play
 void printBestMove();                         // "info nodes" and, with a playable best move, "bestmove"
 bool collectRootPv();                         // PvLine from the root's first move; false with no root move

@@ -3,31 +3,33 @@
 // input poll ends the search.
 #include "search/root.h"
 #include <cassert>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include "base/build.h"
 #include "base/platform.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
+#include "search/abort.h"
 #include "search/control.h"
 #include "search/hash.h"
 #include "search/pvsearch.h"
 #include "search/quiesce.h"
 #include "search/report.h"
-#include "search/search.h"
+#include "search/margins.h"
+#include "search/node.h"
 #include "search/threads.h"
 #include "search/zerowindow.h"
 
-static bool answerAtOnce();
-static bool mateFromRoot(int* value);
-static bool iterate();
-static void searchAsHelper(int helper);
+// How a search that was not abandoned came to its end.
+enum RootEnd { NoRootMove, AnsweredAtOnce, IterationsDone, MateLimitReached };
 
-static int helperDepthLimit;   // the helpers' iterations run while their depth is below it
-static void finishSearch(bool byItself);
+static RootEnd searchFromRoot();
+static bool    answerAtOnce();
+static bool    mateFromRoot(int* value);
+static bool    iterate();
+static void    searchAsHelper(int helper);
+static bool    finishSearch(bool byItself);
 static void announceMove(Move move, int number);
 static void sortRootList(ScoredMove* list);
 static bool isSearchMove(Move move);
@@ -39,30 +41,42 @@ static ScoredMove withScore(Move move, int score) {
     return ScoredMove((uint32_t(uint16_t(score)) << 16) | move);
 }
 
-void runSearch() {
+static int helperDepthLimit;   // the helpers' iterations run while their depth is below it
+
+bool runSearch(const SearchRequest& request) {
+    limits                = request.limits;
+    signals               = StopSignals();
+    rootResult.lines      = request.lines;
+    rootResult.startTime  = tickCount();
     hashDate++;
     worker->nodes = 0;
-    schedulePoll();
+    startPolling();
     if (worker->current != worker->StateStack) worker->StateStack[0] = *worker->current;
     saveRoot();
-    worker->current       = worker->StateStack;
+    worker->current      = worker->StateStack;
     rootResult.easyMove  = 1;
-    rootResult.bestMove  = rootResult.fallbackMove;
+    rootResult.bestMove  = request.fallbackMove;
     rootResult.bestScore = 0;   // no score of an earlier search is reported for this one
 
-    // The input poll jumps back here when the search must end. Only globals are read
-    // after the jump; the iterations keep their locals in iterate(), which is abandoned.
-    // The point is armed before the root list is built, whose quiescence looks can be
-    // long in a position full of captures; an abort there plays the fallback move.
-    if (setjmp(runState.searchReturn)) {
-        runState.returnArmed = 0;
+    // The whole search runs under the return point, the building of the root list included,
+    // whose quiescence looks can be long in a position full of captures; an abort there plays
+    // the fallback move. After an abort the board stands deep in the tree, and the helpers
+    // may still be searching: they are stopped before the root is put back.
+    RootEnd end    = NoRootMove;
+    auto    search = [&end] { end = searchFromRoot(); };
+    if (!runAbortable(search)) {
         stopHelpers();
         restoreRoot();
-        finishSearch(false);
-        return;
+        return finishSearch(false);
     }
-    runState.returnArmed = 1;
+    if (end == AnsweredAtOnce) return false;
+    // Nothing here for the search (no legal move, or a restriction to moves it does not
+    // generate): the fallback move, or UCI's null move, is the answer, at once.
+    if (end == NoRootMove) rootResult.bestMove = request.fallbackMove;
+    return finishSearch(end == IterationsDone);
+}
 
+static RootEnd searchFromRoot() {
     evaluate();
     buildRootList();
     if (rootResult.lines > 1) {
@@ -70,42 +84,27 @@ void runSearch() {
         for (int i = 0; worker->StateStack[0].moves[i]; i++) rootResult.multiPvList[i] = Move(worker->StateStack[0].moves[i]);
     }
     Move first = Move(worker->StateStack[0].moves[0]);
-    if (!first) {
-        // Nothing here for the search (no legal move, or a restriction to moves it does not
-        // generate): the fallback move, or UCI's null move, is the answer, at once.
-        runState.returnArmed = 0;
-        rootResult.bestMove  = rootResult.fallbackMove;
-        finishSearch(false);
-        return;
-    }
+    if (!first) return NoRootMove;
     rootResult.bestMove = first;
-    if (!limits.untimed && answerAtOnce()) {
-        runState.returnArmed = 0;
-        runState.searching   = 0;
-        return;
-    }
+    if (!limits.untimed && answerAtOnce()) return AnsweredAtOnce;
 
     helperDepthLimit = limits.maxDepth < FixedDepth ? limits.maxDepth : FixedDepth;
     startHelpers(searchAsHelper);
     bool byItself = iterate();
-    runState.returnArmed = 0;
     stopHelpers();
-    finishSearch(byItself);
+    return byItself ? IterationsDone : MateLimitReached;
 }
 
 // A search that must wait for "stop" or "ponderhit" holds its result back, whatever ended
 // it short of a "stop": a limit, or the last iteration. So does a search without any limit
-// that runs out of iterations (byItself). Everything else prints the result at once.
-static void finishSearch(bool byItself) {
-    runState.searching = 0;
-    bool unlimited     = limits.untimed && limits.maxDepth >= DepthUnset && !limits.nodeLimit && !limits.moveTime;
-    if (!runState.stopCommanded && (limits.ponderPending || limits.infiniteSearch || (byItself && unlimited))) {
-        runState.resultHeld = 1;
-        return;
-    }
-    runState.resultHeld = 0;
+// that runs out of iterations (byItself). Everything else prints the result at once. True
+// when the result is held.
+static bool finishSearch(bool byItself) {
+    bool unlimited = limits.untimed && limits.maxDepth >= DepthUnset && !limits.nodeLimit && !limits.moveTime;
+    if (!signals.stopCommanded && (limits.ponderPending || limits.infiniteSearch || (byItself && unlimited))) return true;
     if (rootResult.bestMove) printBestMove();
     else printNoMove();
+    return false;
 }
 
 // The two quick answers of a timed search: a forced move after a one-ply search, and a
@@ -115,31 +114,31 @@ static bool answerAtOnce() {
     if (!worker->StateStack[0].moves[1]) {
         int score = searchRoot(-MateScore, MateScore, OnePlyDepth);
         rootResult.completedDepth = DepthUnset;
-        printInfo(6, -MateScore, MateScore, score);
+        printInfo(ForcedMoveIteration, -MateScore, MateScore, score);
         printBestMove();
         return true;
     }
     if (rootResult.completedDepth >= DepthUnset) return false;
 
     const PvHashEntry* entry = findPvEntry();
-    if (!entry || entry->depth < rootResult.completedDepth - 8) return false;
+    if (!entry || entry->depth < rootResult.completedDepth - InstantAnswerSlack) return false;
 
     // Each missing ply doubles the estimate, in 64 bits so that the doubling of a large
     // budget cannot overflow.
     int     depth = entry->depth;
-    int64_t time  = rootResult.easyMove ? limits.softLimit / 3 : limits.softLimit;
+    int64_t time  = rootResult.easyMove ? limits.softLimit / EasyMoveBudgetShare : limits.softLimit;
     while (depth < rootResult.completedDepth - 1) {
-        depth += 2;
+        depth += PlyUnit;
         time *= 2;
     }
-    if (depth < rootResult.completedDepth) time = time * 7 / 5;
+    if (depth < rootResult.completedDepth) time = time * HalfPlyGrowthNumerator / HalfPlyGrowthDenominator;
     if (time >= rootResult.iterationTime) return false;
 
     int value = entry->value;
     if ((value > MateBound || value < -MateBound) && !mateFromRoot(&value)) return false;
     rootResult.iterationTime = 0;
     rootResult.bestScore     = value;
-    printInfo((entry->depth - Horizon) / 2, -MateScore, MateScore, value);
+    printInfo(iterationOf(entry->depth), -MateScore, MateScore, value);
     rootResult.completedDepth = DepthUnset;
     printBestMove();
     return true;
@@ -160,18 +159,18 @@ static bool mateFromRoot(int* value) {
     return true;
 }
 
-// Iterative deepening in half plies. From the seventh iteration on, each iteration starts
-// with a window of +-15 around the previous score; a failure widens only the failing
-// side, doubling the step, and after the fifth failure the full window is used. A fail
-// high also deepens the iteration by a ply, since the move that failed high is worth a
-// deeper look.
+// Iterative deepening in half plies. From AspirationIteration on, each iteration starts
+// with a window of +-AspirationWindow around the previous score; a failure widens only the
+// failing side, doubling the step, and once the step reaches AspirationGiveUp the full window
+// is used. A fail high also deepens the iteration by a ply, since the move that failed high
+// is worth a deeper look.
 // True when the iterations ran out, false when the mate limit ended them.
 static bool iterate() {
-    const bool useAspiration = BasicBuild || options.aspiration;
-    const bool failLowLines  = !BasicBuild && options.extendedInfo;
-    const int  step          = !BasicBuild && options.halfPly ? 1 : 2;
+    const bool useAspiration = options.aspiration;
+    const bool failLowLines  = options.extendedInfo;
+    const int  step          = options.halfPly ? 1 : PlyUnit;
 
-    // Depth 127 marks a permanent bound in the hash table; no iteration may store it.
+    // FixedDepth marks a permanent bound in the hash table; no iteration may store it.
     const int depthLimit = limits.maxDepth < FixedDepth ? limits.maxDepth : FixedDepth;
 
     int depth = OnePlyDepth, previous = -MateScore;
@@ -179,14 +178,14 @@ static bool iterate() {
     rootResult.bestMoveChanged = 0;
     while (depth < depthLimit) {
         clearPlies();
-        int iteration = (depth - Horizon) / 2;
+        int iteration = iterationOf(depth);
         int score;
         if (rootResult.lines > 1) {
             score = searchRootMulti(depth);
-        } else if (iteration >= 7 && useAspiration) {
-            int delta = 15, alpha = previous - 15, beta = previous + 15;
+        } else if (iteration >= AspirationIteration && useAspiration) {
+            int delta = AspirationWindow, alpha = previous - AspirationWindow, beta = previous + AspirationWindow;
             for (;;) {
-                if (delta >= 480) { score = searchRoot(-MateScore, MateScore, depth); break; }
+                if (delta >= AspirationGiveUp) { score = searchRoot(-MateScore, MateScore, depth); break; }
                 score = searchRoot(alpha, beta, depth);
                 if (score <= alpha) {
                     // The walk behind a printed line writes that line back to the hash
@@ -203,10 +202,10 @@ static bool iterate() {
                     beta += delta;
                     rootResult.completedDepth = depth;
                     delta *= 2;
-                    rootResult.iterationTime = int32_t(tickCount() - runState.startTime);
-                    if (depth < limits.maxDepth && depth + 2 < FixedDepth) {
-                        depth += 2;
-                        iteration = (depth - Horizon) / 2;
+                    rootResult.iterationTime = int32_t(tickCount() - rootResult.startTime);
+                    if (depth < limits.maxDepth && depth + PlyUnit < FixedDepth) {
+                        depth += PlyUnit;
+                        iteration = iterationOf(depth);
                     }
                     pollInput(0);
                     clearPlies();
@@ -217,16 +216,16 @@ static bool iterate() {
         } else {
             score = searchRoot(-MateScore, MateScore, depth);
         }
-        if (iteration > 5 && rootResult.lines == 1) printInfo(iteration, -MateScore, MateScore, score);
+        if (iteration > QuietIterations && rootResult.lines == 1) printInfo(iteration, -MateScore, MateScore, score);
 
         worker->StateStack[0].score = int16_t(score);
         rootResult.completedDepth = depth;
-        rootResult.scoreDropped   = score < previous - 50;
-        rootResult.iterationTime  = int32_t(tickCount() - runState.startTime);
+        rootResult.scoreDropped   = score < previous - ScoreDropMargin;
+        rootResult.iterationTime  = int32_t(tickCount() - rootResult.startTime);
         previous                  = score;
-        if (limits.mateLimit && score > MateBound && (IllegalScore - score) / 2 <= limits.mateLimit) {
+        if (limits.mateLimit && score > MateBound && movesToMate(score) <= limits.mateLimit) {
             // The proof is the line of this iteration; below iteration 6 none was printed.
-            if (iteration <= 5 && rootResult.lines == 1) printInfo(iteration, -MateScore, MateScore, score);
+            if (iteration <= QuietIterations && rootResult.lines == 1) printInfo(iteration, -MateScore, MateScore, score);
             return false;
         }
         pollInput(0);
@@ -245,13 +244,13 @@ static void searchAsHelper(int helper) {
     for (int depth = OnePlyDepth + (helper & 1) * PlyUnit; depth < helperDepthLimit; depth += PlyUnit) {
         clearPlies();
         int score;
-        if ((depth - Horizon) / 2 < 7 || !(BasicBuild || options.aspiration)) {
+        if (iterationOf(depth) < AspirationIteration || !options.aspiration) {
             score = searchRoot(-MateScore, MateScore, depth);
         } else {
-            int delta = 15, alpha = previous - 15, beta = previous + 15;
+            int delta = AspirationWindow, alpha = previous - AspirationWindow, beta = previous + AspirationWindow;
             for (;;) {
-                score = delta >= 480 ? searchRoot(-MateScore, MateScore, depth) : searchRoot(alpha, beta, depth);
-                if (delta >= 480 || (score > alpha && score < beta)) break;
+                score = delta >= AspirationGiveUp ? searchRoot(-MateScore, MateScore, depth) : searchRoot(alpha, beta, depth);
+                if (delta >= AspirationGiveUp || (score > alpha && score < beta)) break;
                 if (score <= alpha) alpha -= delta;
                 else beta += delta;
                 delta *= 2;
@@ -276,7 +275,7 @@ int searchRoot(int alpha, int beta, int depth) {
     Move       best = 0;
     if (main) {
         rootResult.bestMoveStable = 1;
-        printf("info depth %d\n", (depth - Horizon) / 2);
+        printf("info depth %d\n", iterationOf(depth));
         fflush(stdout);
     }
 
@@ -353,7 +352,7 @@ static void insertLine(int slot, ScoredMove entry, int score) {
 int searchRootMulti(int depth) {
     assert(worker->current == worker->StateStack && rootResult.lines > 1);
     const int lines     = rootResult.lines;
-    int       iteration = (depth - Horizon) / 2;
+    int       iteration = iterationOf(depth);
     printf("info depth %d\n", iteration);
     fflush(stdout);
 
@@ -395,8 +394,8 @@ int searchRootMulti(int depth) {
 }
 
 // The legal root moves in generation order, with the hash move in front. On the way each
-// alternative gets a quick quiescence look: if one comes within 150 of the hash move's
-// value, the position is no easy move.
+// alternative gets a quick quiescence look: if one comes within EasyMoveMargin of the hash
+// move's value, the position is no easy move.
 void buildRootList() {
     assert(worker->current == worker->StateStack);
     PositionState* root = worker->StateStack;
@@ -417,8 +416,8 @@ void buildRootList() {
         list[kept++] = move;
         pollWhenDue();
         if (move != hashMove && rootResult.easyMove) {
-            int score = -quiesce(151 - hashValue, Horizon, ProbeHash);
-            if (score >= hashValue - 150) rootResult.easyMove = 0;
+            int score = -quiesce(EasyMoveMargin + 1 - hashValue, Horizon, ProbeHash);
+            if (score >= hashValue - EasyMoveMargin) rootResult.easyMove = 0;
         }
         unmakeMove(move);
     }
@@ -433,11 +432,11 @@ void buildRootList() {
     }
 }
 
-// The input poll prints this line at most once a second, after the first five seconds.
+// The root move about to be searched, for the input poll's delayed currmove line.
 static void announceMove(Move move, int number) {
-    char text[8];
-    moveToText(move, text);
-    snprintf(runState.delayedOutput, sizeof runState.delayedOutput, "info currmove %s currmovenumber %d\n", text, number);
+    worker->rootMove       = move;
+    worker->rootMoveNumber = number;
+    worker->rootMovesBegun++;
 }
 
 // Stable, by the order key (bits 16-31, unsigned), largest first.

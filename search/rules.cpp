@@ -3,7 +3,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/attackmaps.h"
-#include "search/search.h"
+#include "search/values.h"
 
 static bool hasLegalEvasion();
 

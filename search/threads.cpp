@@ -8,7 +8,6 @@
 #include <mutex>
 #include <thread>
 #include "board/worker.h"
-#include "search/control.h"
 
 // A helper polls its stop signal every this many nodes: a few tens of microseconds of search.
 constexpr uint64_t HelperPollInterval = 1024;
@@ -41,6 +40,7 @@ struct Meeting {
 };
 Meeting*          meeting;
 std::atomic<bool> stopSignal;
+bool              roundOpen;   // the main searcher's: helpers were started and not yet stopped
 
 // One round's task, under the return point that pollHelper jumps to.
 void runTask(Helper* h) {
@@ -117,9 +117,11 @@ void copyRoot(Worker* to) {
 
 }   // namespace
 
+// Only the main searcher starts and stops the helpers, and the option reaches it through its
+// own poll, so a count that comes while they search waits for the next start.
 void setThreads(int count) {
     threadsWanted = count < 1 ? 1 : count > MaxThreads ? MaxThreads : count;
-    if (!runState.searching) applyThreads();
+    if (!roundOpen) applyThreads();
 }
 
 void startHelpers(HelperTask helperTask) {
@@ -136,6 +138,7 @@ void startHelpers(HelperTask helperTask) {
         meeting->round++;
         meeting->running = helperCount;
     }
+    roundOpen = true;
     meeting->wake.notify_all();
 }
 
@@ -144,6 +147,7 @@ void stopHelpers() {
     stopSignal.store(true, std::memory_order_relaxed);
     std::unique_lock<std::mutex> hold(meeting->lock);
     meeting->idle.wait(hold, [] { return meeting->running == 0; });
+    roundOpen = false;
 }
 
 void pollHelper() {

@@ -26,7 +26,7 @@ using HelperTask = void (*)(int helper);
 
 #if defined(VESK_THREADS)
 void     setThreads(int count);          // searchers per search, the main one included; threads
-                                         // start or end now when no search runs, else at the next
+                                         // start or end now when the helpers are idle, else at the next start
 void     startHelpers(HelperTask task);  // from the main searcher at its root, with its root list:
                                          // every helper copies that root and runs task on it
 void     stopHelpers();                  // tell the helpers to end; returns once each is idle

@@ -10,7 +10,8 @@
 #include "search/evasions.h"
 #include "search/picker.h"
 #include "search/quiesce.h"
-#include "search/search.h"
+#include "search/margins.h"
+#include "search/node.h"
 
 static inline int child(int beta, int depth, int flags);
 static int        cutoff(Move m, int beta, int depth, bool quietStage);
@@ -31,8 +32,9 @@ static int cutoff(Move m, int beta, int depth, bool quietStage) {
 // Some knight, bishop, rook or queen on the board (the material phase is not zero): without
 // one, zugzwang is common enough that passing proves nothing.
 static inline bool hasPieces() {
-    Bitboard kingsAndPawns = worker->board.bitboards[WhitePawn] | worker->board.bitboards[BlackPawn]
-                           | worker->board.bitboards[WhiteKing] | worker->board.bitboards[BlackKing];
+    const Board& board = worker->board;
+    Bitboard kingsAndPawns = board.bitboards[WhitePawn] | board.bitboards[BlackPawn]
+                           | board.bitboards[WhiteKing] | board.bitboards[BlackKing];
     return (occupancy() & ~kingsAndPawns) != 0;
 }
 
@@ -41,10 +43,11 @@ int lateMoveReduction(int depth, int count) {
     int log2Count = 31 - __builtin_clz(unsigned(count));
     if (depth > FullReductionDepth) return log2Count;
     int r = FullReductionDepth - depth < log2Count ? FullReductionDepth - depth : log2Count;
-    return r > 2 ? r : 2;
+    return r > MinLateReduction ? r : MinLateReduction;
 }
 
 int searchZw(int beta, int depth, int flags) {
+    const Board& board = worker->board;
     pollWhenDue();
     int value;
     if (prologueFlags(beta, flags, &value)) return value;
@@ -80,7 +83,7 @@ int searchZw(int beta, int depth, int flags) {
     // Static pruning. Near the horizon a score far below beta hands the node to the quiescence
     // search (razoring) and a score far above it is trusted as a fail high.
     int score  = node->score;
-    int margin = 16 * (depth > Horizon ? depth - Horizon : 0) + 50;
+    int margin = StaticMarginStep * (depth > Horizon ? depth - Horizon : 0) + StaticMarginBase;
     if (notMate) {
         if (depth <= RazorDepth) {
             if (score + margin < beta) return quiesce(beta, RazorQuiesceDepth, hm | ProbeHash);
@@ -103,7 +106,7 @@ int searchZw(int beta, int depth, int flags) {
             return beta;
         }
         Move reply = (node + 1)->bestMove;
-        if (reply && worker->board.squares[moveTo(reply)] != Empty) threat = squareBit(moveTo(reply));
+        if (reply && board.squares[moveTo(reply)] != Empty) threat = squareBit(moveTo(reply));
     }
 
     // Singular extension: when every other move falls clearly short of the hash move's bound, the
@@ -146,17 +149,17 @@ int searchZw(int beta, int depth, int flags) {
         int them             = node->turn ^ 1;
         node->stage          = GenTargetCaptures;
         count                = 1;
-        node->captureTargets = worker->board.bitboards[them];
-        if (depth <= FutilityPawnsDepth && score + 32 * (depth - Horizon) + 250 < beta) {
-            node->captureTargets ^= worker->board.bitboards[WhitePawn + them];
-            if (depth <= FutilityMinorsDepth && score + 48 * (depth - Horizon) + 450 < beta)
-                node->captureTargets ^= worker->board.bitboards[WhiteKnight + them]
-                                      | worker->board.bitboards[WhiteLightBishop + them]
-                                      | worker->board.bitboards[WhiteDarkBishop + them];
+        node->captureTargets = board.bitboards[them];
+        if (depth <= FutilityPawnsDepth && score + FutilityPawnsStep * (depth - Horizon) + FutilityPawnsBase < beta) {
+            node->captureTargets ^= board.bitboards[WhitePawn + them];
+            if (depth <= FutilityMinorsDepth && score + FutilityMinorsStep * (depth - Horizon) + FutilityMinorsBase < beta)
+                node->captureTargets ^= board.bitboards[WhiteKnight + them]
+                                      | board.bitboards[WhiteLightBishop + them]
+                                      | board.bitboards[WhiteDarkBishop + them];
         }
     }
 
-    int pruneCount = depth - 14 > 3 ? depth - 14 : 3;
+    int pruneCount = depth - LatePruneDepthOffset > LatePruneMinCount ? depth - LatePruneDepthOffset : LatePruneMinCount;
     for (Move m; (m = pickMove()) != 0; ) {
         if (m == hm) continue;
         prefetchChild(m);
@@ -172,7 +175,7 @@ int searchZw(int beta, int depth, int flags) {
         makeMove(m);
         // Late-move reduction, logarithmic in the move number, re-searched at full depth on a
         // fail high.
-        if (quiet && depth >= LateMoveReductionDepth && count > 3) f = depth - lateMoveReduction(depth, count) - PlyUnit;
+        if (quiet && depth >= LateMoveReductionDepth && count > LateReductionMinCount) f = depth - lateMoveReduction(depth, count) - PlyUnit;
         int r = -child(1 - beta, f, ChildFlags);
         if (r >= beta && f < e) r = -child(1 - beta, e, worker->current->bestMove | CheckDraw | NeedEval);
         unmakeMove(m);

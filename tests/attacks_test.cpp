@@ -3,7 +3,7 @@
 #include <vector>
 #include "board/attacks.h"
 #include "board/setup.h"
-#include "uci/session.h"
+#include "uci/startup.h"
 
 namespace {
 

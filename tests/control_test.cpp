@@ -21,26 +21,20 @@ void disturbControl() {
     limits.ponderPending = 1;
     limits.infiniteSearch = 1;
 
-    runState.searching = 1;
-    runState.stopRequested = 1;
-    runState.stopCommanded = 1;
-    runState.resultHeld = 1;
-    runState.returnArmed = 1;
-    runState.startTime = 9;
-    runState.lastOutputTime = 16;
-    runState.delayedOutput[0] = 'x';
+    signals.stopRequested = 1;
+    signals.stopCommanded = 1;
 
+    rootResult.startTime = 9;
     rootResult.bestMove = 17;
     rootResult.bestScore = 18;
     rootResult.iterationTime = 10;
     rootResult.completedDepth = 20;
     rootResult.lines = 4;
-    rootResult.fallbackMove = 19;
     rootResult.multiPvList[0] = 21;
 }
 
-// A "go" starts from fresh limits but keeps what the last search learnt about the clock; a
-// new game also idles the search and forgets that; start-up clears the rest.
+// A search or a count starts from fresh limits and no stop signal but keeps what the last
+// search learnt about the clock; a new game forgets that; start-up clears the rest.
 TEST(ControlTest, EachScopeResetsItsFieldsAndThoseOfTheNarrowerScopes) {
     struct Case {
         ControlReset scope;
@@ -63,15 +57,12 @@ TEST(ControlTest, EachScopeResetsItsFieldsAndThoseOfTheNarrowerScopes) {
         EXPECT_EQ(limits.maxDepth, DepthUnset);
         EXPECT_EQ(limits.nodeLimit | uint64_t(limits.mateLimit | limits.moveTime | limits.clockGiven), 0u);
         EXPECT_EQ(limits.ponderPending | limits.infiniteSearch, 0);
-        EXPECT_EQ(runState.stopRequested | runState.stopCommanded | runState.delayedOutput[0], 0);
+        EXPECT_EQ(signals.stopRequested | signals.stopCommanded, 0);
 
-        EXPECT_EQ(runState.searching == 0, c.game);
         EXPECT_EQ(rootResult.iterationTime == 0, c.game);
         EXPECT_EQ(rootResult.completedDepth == DepthUnset, c.game);
 
-        EXPECT_EQ(runState.resultHeld == 0 && runState.returnArmed == 0, c.startUp);
-        EXPECT_EQ(runState.startTime == 0 && runState.lastOutputTime == 0, c.startUp);
-        EXPECT_EQ(rootResult.lines == 1 && rootResult.fallbackMove == 0, c.startUp);
+        EXPECT_EQ(rootResult.startTime == 0 && rootResult.lines == 1, c.startUp);
         EXPECT_EQ(rootResult.bestMove == 0 && rootResult.bestScore == 0 && rootResult.multiPvList[0] == 0,
                   c.startUp);
     }

@@ -7,12 +7,14 @@
 #include "search/control.h"
 #include "uci/go.h"
 #include "uci/loop.h"
-#include "uci/session.h"
+#include "uci/startup.h"
 
 namespace {
 
 struct GoTest : ::testing::Test {
+    SearchRequest request;
     static void SetUpTestSuite() { initEngine(); }
+    void parse(const char* line) { request = parseGo(line); }
     void SetUp() override {
         worker->current = worker->StateStack;
         worker->StateStack[0].turn = White;
@@ -54,28 +56,28 @@ const BudgetCase Budgets[] = {
 
 TEST_F(GoTest, BudgetFromTheClockOfTheSideToMove) {
     for (const BudgetCase& c : Budgets) {
-        prepareSearch(c.line);
-        EXPECT_EQ(limits.hardLimit, c.hard) << c.line;
-        EXPECT_EQ(limits.softLimit, c.soft) << c.line;
-        EXPECT_EQ(limits.untimed, 0) << c.line;
+        parse(c.line);
+        EXPECT_EQ(request.limits.hardLimit, c.hard) << c.line;
+        EXPECT_EQ(request.limits.softLimit, c.soft) << c.line;
+        EXPECT_EQ(request.limits.untimed, 0) << c.line;
     }
 }
 
 TEST_F(GoTest, BlackUsesItsOwnClock) {
     worker->StateStack[0].turn = Black;
-    prepareSearch("go wtime 1500 btime 60000 winc 5000 binc 1000");
-    EXPECT_EQ(limits.hardLimit, 19666);
-    EXPECT_EQ(limits.softLimit, 2342);
-    prepareSearch("go wtime 60000 winc 1000");
-    EXPECT_EQ(limits.hardLimit, 0);
-    EXPECT_EQ(limits.softLimit, 0);
+    parse("go wtime 1500 btime 60000 winc 5000 binc 1000");
+    EXPECT_EQ(request.limits.hardLimit, 19666);
+    EXPECT_EQ(request.limits.softLimit, 2342);
+    parse("go wtime 60000 winc 1000");
+    EXPECT_EQ(request.limits.hardLimit, 0);
+    EXPECT_EQ(request.limits.softLimit, 0);
 }
 
 TEST_F(GoTest, PonderOptionLengthensTheBudget) {
     options.ponder = true;
-    prepareSearch("go wtime 60000");
-    EXPECT_EQ(limits.softLimit, 2134);
-    EXPECT_EQ(limits.hardLimit, 19666);
+    parse("go wtime 60000");
+    EXPECT_EQ(request.limits.softLimit, 2134);
+    EXPECT_EQ(request.limits.hardLimit, 19666);
 }
 
 struct ModeCase {
@@ -116,9 +118,9 @@ const ModeCase Modes[] = {
 
 TEST_F(GoTest, WordsChooseClockedOrDepthLimitedSearch) {
     for (const ModeCase& c : Modes) {
-        prepareSearch(c.line);
-        EXPECT_EQ(limits.untimed, c.untimed) << c.line;
-        EXPECT_EQ(limits.maxDepth, c.maxDepth) << c.line;
+        parse(c.line);
+        EXPECT_EQ(request.limits.untimed, c.untimed) << c.line;
+        EXPECT_EQ(request.limits.maxDepth, c.maxDepth) << c.line;
     }
 }
 
@@ -150,16 +152,16 @@ const LimitCase Limits[] = {
 
 TEST_F(GoTest, FurtherLimitsCombineWithEveryWord) {
     for (const LimitCase& c : Limits) {
-        prepareSearch(c.line);
-        EXPECT_EQ(limits.nodeLimit, c.nodes) << c.line;
-        EXPECT_EQ(limits.moveTime, c.moveTime) << c.line;
-        EXPECT_EQ(limits.mateLimit, c.mate) << c.line;
-        EXPECT_EQ(limits.maxDepth, c.maxDepth) << c.line;
-        EXPECT_EQ(limits.ponderPending, c.ponder) << c.line;
-        EXPECT_EQ(limits.infiniteSearch, c.infinite) << c.line;
+        parse(c.line);
+        EXPECT_EQ(request.limits.nodeLimit, c.nodes) << c.line;
+        EXPECT_EQ(request.limits.moveTime, c.moveTime) << c.line;
+        EXPECT_EQ(request.limits.mateLimit, c.mate) << c.line;
+        EXPECT_EQ(request.limits.maxDepth, c.maxDepth) << c.line;
+        EXPECT_EQ(request.limits.ponderPending, c.ponder) << c.line;
+        EXPECT_EQ(request.limits.infiniteSearch, c.infinite) << c.line;
     }
-    prepareSearch("go");
-    EXPECT_EQ(limits.nodeLimit | uint64_t(limits.moveTime) | uint64_t(limits.mateLimit), 0u);
+    parse("go");
+    EXPECT_EQ(request.limits.nodeLimit | uint64_t(request.limits.moveTime) | uint64_t(request.limits.mateLimit), 0u);
 }
 
 // The fallback move is the first legal move the restriction names, also one the search does
@@ -181,9 +183,9 @@ TEST_F(GoTest, FallbackMoveIsTheFirstLegalMoveAsked) {
     };
     for (auto& c : cases) {
         ASSERT_TRUE(setupFromFen(c.fen));
-        prepareSearch(c.go);
+        parse(c.go);
         char text[8] = "";
-        if (rootResult.fallbackMove) moveToText(rootResult.fallbackMove, text);
+        if (request.fallbackMove) moveToText(request.fallbackMove, text);
         EXPECT_STREQ(text, c.move) << c.fen << " " << c.go;
     }
     setupFromFen(StartFen);
@@ -191,35 +193,39 @@ TEST_F(GoTest, FallbackMoveIsTheFirstLegalMoveAsked) {
 
 // A number word is consumed even when it is no number, so it is not read as a parameter.
 TEST_F(GoTest, TheWordAfterAClockWordIsAlwaysItsValue) {
-    prepareSearch("go wtime infinite");
-    EXPECT_EQ(limits.untimed, 0);
-    EXPECT_EQ(limits.hardLimit, 0);
+    parse("go wtime infinite");
+    EXPECT_EQ(request.limits.untimed, 0);
+    EXPECT_EQ(request.limits.hardLimit, 0);
 }
 
-TEST_F(GoTest, EveryGoResetsTheSearchState) {
-    runState.stopRequested = 1;
-    limits.searchMovesOnly = 1;
-    limits.searchMoveCount = 7;
-    prepareSearch("go infinite");
-    EXPECT_EQ(runState.stopRequested, 0);
-    EXPECT_EQ(limits.searchMovesOnly, 0);
-    EXPECT_EQ(limits.searchMoveCount, 0);
-    EXPECT_EQ(limits.softLimit, 0);
-    EXPECT_EQ(limits.hardLimit, 0);
+// Every request starts from no limits, whatever the last one asked for, and parsing leaves the
+// running search's limits and the stop signals alone.
+TEST_F(GoTest, EveryRequestStartsFreshAndParsingChangesNothing) {
+    parse("go searchmoves e2e4 d2d4 wtime 60000 nodes 5");
+    signals.stopRequested = 1;
+    limits.maxDepth       = 40;
+    parse("go infinite");
+    EXPECT_EQ(request.limits.searchMovesOnly, 0);
+    EXPECT_EQ(request.limits.searchMoveCount, 0);
+    EXPECT_EQ(request.limits.softLimit | request.limits.hardLimit, 0);
+    EXPECT_EQ(request.limits.nodeLimit, 0u);
+    EXPECT_EQ(signals.stopRequested, 1);
+    EXPECT_EQ(limits.maxDepth, 40);
+    resetSearchControl(ControlReset::GoLimits);
 }
 
 TEST_F(GoTest, ClockedSearchSetsOnePrincipalVariation) {
     options.multiPv = 3;
-    prepareSearch("go infinite");
+    parse("go infinite");
     EXPECT_EQ(options.multiPv, 3);
-    prepareSearch("go ponder wtime 60000 btime 60000");
+    parse("go ponder wtime 60000 btime 60000");
     EXPECT_EQ(options.multiPv, 3);
-    EXPECT_EQ(rootResult.lines, 3);
-    prepareSearch("go wtime 60000 btime 60000");
-    EXPECT_EQ(rootResult.lines, 1);
+    EXPECT_EQ(request.lines, 3);
+    parse("go wtime 60000 btime 60000");
+    EXPECT_EQ(request.lines, 1);
     EXPECT_EQ(options.multiPv, 3);   // the option keeps its value for the next analysis
-    prepareSearch("go infinite");
-    EXPECT_EQ(rootResult.lines, 3);
+    parse("go infinite");
+    EXPECT_EQ(request.lines, 3);
     options.multiPv = 1;
 }
 
@@ -227,32 +233,37 @@ TEST_F(GoTest, ClockedSearchSetsOnePrincipalVariation) {
 // parameter; a second "searchmoves" adds to the list; entries past its capacity are dropped.
 TEST_F(GoTest, SearchMovesRestrictTheRoot) {
     executeLine("position startpos");
-    prepareSearch("go searchmoves e2e4 d2d4 wtime 60000");
-    EXPECT_EQ(limits.searchMovesOnly, 1);
-    ASSERT_EQ(limits.searchMoveCount, 2);
-    EXPECT_EQ(limits.searchMoves[0], parseMove("e2e4"));
-    EXPECT_EQ(limits.searchMoves[1], parseMove("d2d4"));
-    EXPECT_EQ(limits.untimed, 0);
-    EXPECT_EQ(limits.hardLimit, 19666);
+    parse("go searchmoves e2e4 d2d4 wtime 60000");
+    EXPECT_EQ(request.limits.searchMovesOnly, 1);
+    ASSERT_EQ(request.limits.searchMoveCount, 2);
+    EXPECT_EQ(request.limits.searchMoves[0], parseMove("e2e4"));
+    EXPECT_EQ(request.limits.searchMoves[1], parseMove("d2d4"));
+    EXPECT_EQ(request.limits.untimed, 0);
+    EXPECT_EQ(request.limits.hardLimit, 19666);
 
-    prepareSearch("go searchmoves e2e4 depth 3 searchmoves g1f3 b7b8q");
-    ASSERT_EQ(limits.searchMoveCount, 3);
-    EXPECT_EQ(limits.searchMoves[1], parseMove("g1f3"));
-    EXPECT_EQ(limits.maxDepth, 23);
+    parse("go searchmoves e2e4 depth 3 searchmoves g1f3 b7b8q");
+    ASSERT_EQ(request.limits.searchMoveCount, 3);
+    EXPECT_EQ(request.limits.searchMoves[1], parseMove("g1f3"));
+    EXPECT_EQ(request.limits.maxDepth, 23);
 
     std::string many = "go searchmoves";
     for (int i = 0; i < 300; i++) many += i % 2 ? " a2a3" : " h2h4";
-    prepareSearch((many + " winc 100").c_str());
-    EXPECT_EQ(limits.searchMoveCount, 256);
-    EXPECT_EQ(limits.searchMoves[255], parseMove("a2a3"));
-    EXPECT_EQ(limits.untimed, 0);
+    parse((many + " winc 100").c_str());
+    EXPECT_EQ(request.limits.searchMoveCount, 256);
+    EXPECT_EQ(request.limits.searchMoves[255], parseMove("a2a3"));
+    EXPECT_EQ(request.limits.untimed, 0);
+
+    // A move word is read by its first five letters, however long it is.
+    parse("go searchmoves e2e4xyz d2d4");
+    ASSERT_EQ(request.limits.searchMoveCount, 2);
+    EXPECT_EQ(request.limits.searchMoves[0], parseMove("e2e4"));
 
     // An empty list restricts nothing, also when a parameter follows it.
     for (const char* line : { "go searchmoves", "go depth 5 searchmoves", "go searchmoves depth 5" }) {
-        prepareSearch(line);
-        EXPECT_EQ(limits.searchMovesOnly, 0) << line;
-        EXPECT_EQ(limits.searchMoveCount, 0) << line;
-        EXPECT_NE(rootResult.fallbackMove, 0) << line;
+        parse(line);
+        EXPECT_EQ(request.limits.searchMovesOnly, 0) << line;
+        EXPECT_EQ(request.limits.searchMoveCount, 0) << line;
+        EXPECT_NE(request.fallbackMove, 0) << line;
     }
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include "board/worker.h"
 #include "search/hash.h"
-#include "search/search.h"
+#include "search/values.h"
 #include "tests/support/address_space.h"
 
 namespace {
@@ -24,7 +24,7 @@ protected:
         clearHash();
         clearPvHash();
         hashDate = 10;
-        worker->current  = &worker->StateStack[1];
+        worker->current           = &worker->StateStack[1];
         worker->current->key      = PositionKey;
         worker->current->bestMove = 0;
     }

@@ -10,12 +10,13 @@
 #include "search/control.h"
 #include "search/hash.h"
 #include "search/root.h"
-#include "search/search.h"
+#include "search/values.h"
 #include "tests/support/address_space.h"
 #include "tests/support/uci_io.h"
 #include "uci/go.h"
 #include "uci/loop.h"
 #include "uci/session.h"
+#include "uci/startup.h"
 #include "uci/words.h"
 #include "uci/options.h"
 
@@ -28,8 +29,8 @@ constexpr int FixedWin = MateBound + 1;   // where the buttons plant a won posit
 struct LoopTest : ::testing::Test {
     static void SetUpTestSuite() { initEngine(); }
     void TearDown() override {
-        runState.searching = 0;
-        runState.stopRequested = 0;
+        session.phase = SearchPhase::Idle;
+        signals.stopRequested = 0;
         options.multiPv = 1;
         limits.untimed = 1;
         executeLine("setoption name Ponder value false");
@@ -44,7 +45,7 @@ struct LoopTest : ::testing::Test {
 TEST_F(LoopTest, UciListsIdentityAndOptions) {
     std::string expected = std::string("id name ") + Name64 + "\nid author Dravelmonton\n" + FullOptions;
     EXPECT_EQ(run("uci"), expected);
-    runState.searching = 1;   // also in the middle of a search
+    session.phase = SearchPhase::Searching;   // also in the middle of a search
     EXPECT_EQ(run("uci"), expected);
 }
 
@@ -72,12 +73,12 @@ TEST_F(LoopTest, TabsAndRunsOfBlanksSeparateWords) {
 }
 
 TEST_F(LoopTest, GoIsIgnoredDuringASearch) {
-    runState.searching = 1;
-    runState.stopRequested = 0;
+    session.phase = SearchPhase::Searching;
+    signals.stopRequested = 0;
     EXPECT_EQ(run("go depth 3"), "");
     EXPECT_EQ(run("gone"), "");
-    EXPECT_EQ(runState.stopRequested, 0);
-    EXPECT_EQ(runState.searching, 1);
+    EXPECT_EQ(signals.stopRequested, 0);
+    EXPECT_EQ(session.phase, SearchPhase::Searching);
 }
 
 struct OptionCase {
@@ -152,10 +153,10 @@ TEST_F(LoopTest, FavorAndMultiPv) {
         executeLine(c.line);
         EXPECT_EQ(evalOptions.favor, c.favorValue) << c.line;
     }
-    runState.stopRequested = 0;
+    signals.stopRequested = 0;
     executeLine("setoption name MultiPV value 3");
     EXPECT_EQ(options.multiPv, 3);
-    EXPECT_EQ(runState.stopRequested, 1);   // a running search ends and shows the new count
+    EXPECT_EQ(signals.stopRequested, 1);   // a running search ends and shows the new count
     executeLine("setoption name MultiPV value 99999999999999999999");
     EXPECT_EQ(options.multiPv, MaxMultiPv);
 }
@@ -199,18 +200,40 @@ TEST_F(LoopTest, NumbersSaturateAndStopAtTheFirstNonDigit) {
     for (auto& c : cases) EXPECT_EQ(readNumber(c.text), c.value) << c.text;
 }
 
+// A word is copied up to the room given and measured whole; a move word has four or five
+// letters, and anything longer or shorter is none, however it starts.
+TEST_F(LoopTest, WordsAreCopiedCutToTheRoomAndMoveWordsHaveFourOrFiveLetters) {
+    const struct {
+        const char* word;
+        int         length;
+        const char* kept;       // in room for six
+        int         moveLength;
+    } cases[] = {
+        // clang-format off
+        {"e2e4 d2d4", 4, "e2e4",  4}, {"e7e8q", 5, "e7e8q", 5}, {"e2e4xyz", 7, "e2e4x", 0},
+        {"e2e", 3, "e2e", 0},         {"", 0, "", 0},           {"e2e4q1 x", 6, "e2e4q", 0},
+        // clang-format on
+    };
+    for (auto& c : cases) {
+        char text[6] = "?????";
+        EXPECT_EQ(copyWord(c.word, text, sizeof text), c.length) << c.word;
+        EXPECT_STREQ(text, c.kept) << c.word;
+        EXPECT_EQ(moveWordText(c.word, text), c.moveLength) << c.word;
+    }
+}
+
 // During a pondering search "ponderhit" switches the clock on, and during any other search it
 // changes nothing; while idle it prints only a result that a finished ponder search still
 // holds back, and that only once.
 TEST_F(LoopTest, PonderhitSwitchesTheClockOnAndReleasesOnlyAHeldResult) {
-    runState.searching = 1;
+    session.phase = SearchPhase::Searching;
     for (const char* go : { "go depth 12", "go nodes 3000000", "go movetime 1000", "go infinite" }) {
-        prepareSearch(go);
+        limits = parseGo(go).limits;   // as the driver installs them
         const GoLimits before = limits;
         EXPECT_EQ(run("ponderhit"), "") << go;
         EXPECT_EQ(limits.untimed, before.untimed) << go;
         EXPECT_EQ(limits.moveDeadline, before.moveDeadline) << go;
-        EXPECT_EQ(runState.stopRequested, 0) << go;
+        EXPECT_EQ(signals.stopRequested, 0) << go;
     }
     limits = GoLimits();
     limits.untimed = 1;
@@ -218,11 +241,11 @@ TEST_F(LoopTest, PonderhitSwitchesTheClockOnAndReleasesOnlyAHeldResult) {
     EXPECT_EQ(run("ponderhit"), "");
     EXPECT_EQ(limits.untimed, 0);
     EXPECT_EQ(limits.ponderPending, 0);
-    runState.searching = 0;
+    session.phase = SearchPhase::Idle;
     EXPECT_EQ(run("ponderhit"), "");
     executeLine("position startpos");
     rootResult.bestMove = parseMove("e2e4");
-    runState.resultHeld = 1;
+    session.phase = SearchPhase::HoldingResult;
     std::string text = run("ponderhit");
     EXPECT_EQ(text.rfind("info nodes ", 0), 0u) << text;
     EXPECT_NE(text.find("bestmove e2e4"), std::string::npos) << text;
@@ -256,10 +279,10 @@ TEST_F(LoopTest, HashOptionResizesOnlyWhenIdle) {
         executeLine(c.line);
         EXPECT_EQ(hashEntries, c.entries) << c.line;
     }
-    runState.searching = 1;
+    session.phase = SearchPhase::Searching;
     executeLine("setoption name Hash value 8");
     EXPECT_EQ(hashEntries, 1048576u);
-    runState.searching = 0;
+    session.phase = SearchPhase::Idle;
     executeLine("setoption name Hash value 64");
     EXPECT_EQ(hashEntries, 4194304u);
 }
@@ -317,9 +340,9 @@ TEST_F(LoopTest, EvaluationButtonsActOnTheRoot) {
             clearPvHash();
             if (during) makeMove(parseMove("e2e4"));
             PositionState* node = worker->current;
-            runState.searching = during;
+            session.phase = during ? SearchPhase::Searching : SearchPhase::Idle;
             executeLine(c.button);
-            runState.searching = 0;
+            session.phase = SearchPhase::Idle;
             worker->current = worker->StateStack;
             int alpha = -MateScore, beta = MateScore, value = 1;
             probeFixed(&alpha, &beta, &value);
@@ -454,16 +477,16 @@ TEST_F(LoopTest, NewGameReturnsToTheStart) {
     EXPECT_EQ(options.multiPv, 4);   // a GUI sets its options once, before all its games
     uint64_t key = worker->StateStack[0].key;
     executeLine("position startpos moves e2e4");
-    runState.searching = 1;
+    session.phase = SearchPhase::Searching;
     executeLine("ucinewgame");
     executeLine("uci");
     EXPECT_EQ(worker->gamePly, 1);   // neither resets under a running search
-    runState.searching = 0;
+    session.phase = SearchPhase::Idle;
     executeLine("uci");
     EXPECT_EQ(worker->StateStack[0].key, key);
 }
 
-// A new game forgets the history cells and every limit and flag of the last search, and sets
+// A new game forgets the history cells and every limit and stop signal of the last search, and sets
 // up the start position; MultiPV, an option, keeps its value.
 TEST_F(LoopTest, NewGameResetsHistoryAndTheSearchState) {
     worker->History[WhiteKnight][F3] = 0x4242;
@@ -471,12 +494,11 @@ TEST_F(LoopTest, NewGameResetsHistoryAndTheSearchState) {
     limits.untimed = 0;
     limits.maxDepth = 9;
     rootResult.completedDepth = 4;
-    runState.stopRequested = 1;
+    signals.stopRequested = 1;
     limits.hardLimit = 5;
     limits.softLimit = 6;
     rootResult.iterationTime = 7;
     limits.searchMovesOnly = 1;
-    runState.searching = 1;
     newGame();
     for (int p = 0; p < 16; p++)
         for (int s = 0; s < 64; s++) ASSERT_EQ(worker->History[p][s], 1);
@@ -485,7 +507,7 @@ TEST_F(LoopTest, NewGameResetsHistoryAndTheSearchState) {
     EXPECT_EQ(limits.untimed, 1);
     EXPECT_EQ(limits.maxDepth, DepthUnset);
     EXPECT_EQ(rootResult.completedDepth, DepthUnset);
-    EXPECT_EQ(runState.stopRequested | runState.searching | limits.searchMovesOnly, 0);
+    EXPECT_EQ(signals.stopRequested | limits.searchMovesOnly, 0);
     EXPECT_EQ(limits.hardLimit | limits.softLimit | rootResult.iterationTime, 0);
     const uint64_t key = worker->StateStack[0].key;
     ASSERT_TRUE(setupFromFen(StartFen));
@@ -499,12 +521,12 @@ TEST_F(LoopTest, IdleStopReleasesOnlyAHeldResultThatFitsTheRoot) {
     executeLine("position startpos");
     rootResult.bestMove = parseMove("e2e4");
     EXPECT_EQ(run("stop"), "");
-    runState.resultHeld = 1;
+    session.phase = SearchPhase::HoldingResult;
     std::string text = run("stop");
     EXPECT_NE(text.find("bestmove e2e4"), std::string::npos) << text;
     EXPECT_EQ(run("stop"), "");
     executeLine("position startpos moves e2e4");
-    runState.resultHeld = 1;
+    session.phase = SearchPhase::HoldingResult;
     text = run("stop");
     EXPECT_EQ(text.rfind("info nodes ", 0), 0u) << text;
     EXPECT_NE(text.find("\nbestmove 0000\n"), std::string::npos) << text;

@@ -9,6 +9,7 @@
 #include "tests/support/fresh_state.h"
 #include "tests/support/legal_moves.h"
 #include "uci/session.h"
+#include "uci/startup.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "board/movecheck.h"
 #include "tests/support/legal_moves.h"
 #include "uci/session.h"
+#include "uci/startup.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "board/history.h"
 #include "tests/support/legal_moves.h"
 #include "uci/session.h"
+#include "uci/startup.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "board/worker.h"
 #include "board/setup.h"
 #include "eval/pawns.h"
-#include "uci/session.h"
+#include "uci/startup.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "board/setup.h"
 #include "board/attackmaps.h"
 #include "search/picker.h"
-#include "uci/session.h"
+#include "uci/startup.h"
 
 namespace {
 

@@ -1,20 +1,19 @@
 // The input poll: which clock readings end a search, the commands it runs in the middle of
 // one (and which of them must not act), the delayed currmove line, and the jump back.
 #include <gtest/gtest.h>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include "base/platform.h"
+#include "board/setup.h"
+#include "board/worker.h"
+#include "search/abort.h"
 #include "search/control.h"
-#include "search/root.h"
-#include "search/search.h"
 #include "tests/support/uci_io.h"
-#include "uci/bench.h"
 #include "uci/go.h"
 #include "uci/loop.h"
 #include "uci/session.h"
-#include "uci/poll.h"
+#include "uci/startup.h"
 
 namespace {
 
@@ -24,35 +23,41 @@ struct PollTest : ::testing::Test {
     InputFeed silence{""};   // an open pipe with nothing in it, whatever the test runner gives
     static void SetUpTestSuite() { initEngine(); }
     void SetUp() override {
-        runState.stopRequested = 0;
-        runState.searching = 1;
-        benchmarkRunning = 0;
+        signals = StopSignals();
+        session = Session();
+        session.phase = SearchPhase::Searching;
         limits = GoLimits();
         limits.hardLimit = limits.softLimit = 1 << 30;
-        runState.startTime = runState.lastOutputTime = tickCount();
-        runState.delayedOutput[0] = 0;
+        startClock(0, 0);
         rootResult.scoreDropped = 0;
         rootResult.bestMoveChanged = 1;
         rootResult.bestMoveStable = 0;
         rootResult.easyMove = 0;
-        inputIgnored = 0;
-        quitAfterBenchmark = 0;
     }
     void TearDown() override {
-        runState.searching = 0;
-        benchmarkRunning = 0;
-        runState.stopRequested = 0;
-        runState.returnArmed = 0;
+        session = Session();
+        signals = StopSignals();
         limits.untimed = 1;
         options.multiPv = 1;
     }
     // Calls the poll with the return point armed; true when it jumped back.
     static bool pollJumps(int insideSearch) {
-        if (setjmp(runState.searchReturn)) return true;
-        runState.returnArmed = 1;
-        pollInput(insideSearch);
-        runState.returnArmed = 0;
-        return false;
+        auto poll = [insideSearch] { pollInput(insideSearch); };
+        return !runAbortable(poll);
+    }
+    // The search started sinceStart milliseconds ago, and the poll's last currmove line (or
+    // the start of its clock) lies sinceOutput ago.
+    static void startClock(uint32_t sinceStart, uint32_t sinceOutput) {
+        uint32_t now = tickCount();
+        rootResult.startTime = now - sinceOutput;
+        startPolling();
+        rootResult.startTime = now - sinceStart;
+    }
+    // The driver begins the search of a root move.
+    static void beginRootMove(const char* move, int number) {
+        worker->rootMove       = parseMove(move);
+        worker->rootMoveNumber = number;
+        worker->rootMovesBegun++;
     }
 };
 
@@ -86,8 +91,8 @@ const ClockCase Clocks[] = {
 TEST_F(PollTest, ClockEndsTheSearchOnlyAtItsLimits) {
     for (const ClockCase& c : Clocks) {
         limits.untimed = 0;
-        runState.stopRequested = 0;
-        runState.startTime = tickCount() - 1000;
+        signals.stopRequested = 0;
+        rootResult.startTime = tickCount() - 1000;
         limits.hardLimit = c.hard;
         limits.softLimit = c.soft;
         rootResult.scoreDropped = c.dropped;
@@ -95,12 +100,12 @@ TEST_F(PollTest, ClockEndsTheSearchOnlyAtItsLimits) {
         rootResult.bestMoveStable = c.stable;
         rootResult.easyMove = c.easy;
         EXPECT_EQ(pollJumps(c.insideSearch), c.stops) << c.name;
-        EXPECT_EQ(runState.stopRequested, int(c.stops)) << c.name;
+        EXPECT_EQ(signals.stopRequested, int(c.stops)) << c.name;
     }
 }
 
 TEST_F(PollTest, UntimedSearchIgnoresTheClock) {
-    runState.startTime = tickCount() - 100000;
+    rootResult.startTime = tickCount() - 100000;
     limits.hardLimit = limits.softLimit = 0;
     EXPECT_FALSE(pollJumps(0));
     EXPECT_FALSE(pollJumps(1));
@@ -114,7 +119,7 @@ TEST_F(PollTest, RunsWaitingCommandsAndKeepsSearching) {
     EXPECT_FALSE(jumped);
     EXPECT_EQ(text, "readyok\nreadyok\n");
     EXPECT_FALSE(inputPending());
-    EXPECT_EQ(runState.searching, 1);
+    EXPECT_EQ(session.phase, SearchPhase::Searching);
 }
 
 // "stop" ends the search at once: lines behind it stay unread until the driver is back.
@@ -125,14 +130,14 @@ TEST_F(PollTest, StopJumpsBackBeforeTheNextLine) {
     std::string text = output.text();
     EXPECT_TRUE(jumped);
     EXPECT_EQ(text, "readyok\n");
-    EXPECT_EQ(runState.stopRequested, 1);
-    EXPECT_EQ(runState.returnArmed, 0);
+    EXPECT_EQ(signals.stopRequested, 1);
+    EXPECT_EQ(worker->returnArmed, 0);
     EXPECT_TRUE(inputPending());
 }
 
 TEST_F(PollTest, PendingStopNeedsNoInput) {
     InputFeed input("isready\n");
-    runState.stopRequested = 1;
+    signals.stopRequested = 1;
     OutputCapture output;
     EXPECT_TRUE(pollJumps(1));
     EXPECT_EQ(output.text(), "");
@@ -141,9 +146,9 @@ TEST_F(PollTest, PendingStopNeedsNoInput) {
 // Without an armed return point the poll only raises the flag and comes back.
 TEST_F(PollTest, UnarmedPollReturns) {
     InputFeed input("stop\n");
-    runState.returnArmed = 0;
+    ASSERT_EQ(worker->returnArmed, 0);
     pollInput(1);
-    EXPECT_EQ(runState.stopRequested, 1);
+    EXPECT_EQ(signals.stopRequested, 1);
 }
 
 TEST_F(PollTest, MultiPvChangeEndsTheSearch) {
@@ -172,47 +177,50 @@ TEST_F(PollTest, PonderHitSwitchesTheClockOn) {
 }
 
 TEST_F(PollTest, DelayedLineAfterFiveSecondsAtMostOncePerSecond) {
-    uint32_t now = tickCount();
     const char line[] = "info currmove e2e4 currmovenumber 1\n";
     struct {
         uint32_t sinceStart, sinceOutput;
-        int      searchingFlag;
+        bool     goSearch;
         bool     printed;
     } cases[] = {
         // clang-format off
-        {6000, 2000, 1, true},
-        {4000, 2000, 1, false},
-        {6000,  500, 1, false},
-        {6000, 2000, 0, false},   // the benchmark's searches are no "go" search
+        {6000, 2000, true,  true},
+        {4000, 2000, true,  false},
+        {6000,  500, true,  false},
+        {6000, 2000, false, false},   // the benchmark's searches are no "go" search
         // clang-format on
     };
     for (auto& c : cases) {
-        strcpy(runState.delayedOutput, line);
-        runState.startTime = now - c.sinceStart;
-        runState.lastOutputTime = now - c.sinceOutput;
-        runState.searching = c.searchingFlag;
+        startClock(c.sinceStart, c.sinceOutput);
+        beginRootMove("e2e4", 1);
+        session.phase = c.goSearch ? SearchPhase::Searching : SearchPhase::Idle;
         OutputCapture output;
         pollInput(1);
-        std::string text = output.text();
-        EXPECT_EQ(text, c.printed ? line : "") << c.sinceStart << " " << c.sinceOutput;
-        EXPECT_EQ(runState.delayedOutput[0] == 0, c.printed);
+        EXPECT_EQ(output.text(), c.printed ? line : "") << c.sinceStart << " " << c.sinceOutput;
     }
-    // Right after a print the next line waits a second.
-    strcpy(runState.delayedOutput, line);
-    runState.startTime = now - 6000;
-    runState.lastOutputTime = now - 2000;
-    runState.searching = 1;
+    // Right after a print the next root move waits a second.
+    session.phase = SearchPhase::Searching;
+    startClock(6000, 2000);
+    {
+        OutputCapture output;
+        beginRootMove("e2e4", 1);
+        pollInput(1);
+        beginRootMove("d2d4", 2);
+        pollInput(1);
+        EXPECT_EQ(output.text(), line);
+    }
+    // A root move begun before the search's clock started belongs to an earlier search.
+    beginRootMove("g1f3", 3);
+    startClock(6000, 2000);
     OutputCapture output;
     pollInput(1);
-    strcpy(runState.delayedOutput, line);
-    pollInput(1);
-    EXPECT_EQ(output.text(), line);
+    EXPECT_EQ(output.text(), "");
 }
 
 // Inside the benchmark nothing may start or change a search: only isready, stop and quit act.
 TEST_F(PollTest, BenchmarkAnswersOnlyIsreadyStopAndQuit) {
-    runState.searching = 0;
-    benchmarkRunning = 1;
+    session.phase = SearchPhase::Idle;
+    session.mode  = LoopMode::Benchmark;
     options.multiPv = 1;
     InputFeed input("go depth 3\nuci\nposition fen 8/8/8/8/8/8/8/K6k w - - 0 1\n"
                     "setoption name MultiPV value 4\nucinewgame\nbench 6\nponderhit\nisready\nstop\n");
@@ -223,23 +231,23 @@ TEST_F(PollTest, BenchmarkAnswersOnlyIsreadyStopAndQuit) {
     EXPECT_EQ(text, "readyok\n");
     EXPECT_EQ(options.multiPv, 1);
     EXPECT_EQ(limits.untimed, 1);
-    EXPECT_EQ(runState.searching, 0);
+    EXPECT_EQ(session.phase, SearchPhase::Idle);
 }
 
 // A benchmark typed ahead of "quit" or of the end of input runs to its end: the poll notes
 // them, reads nothing more, and the benchmark ends the program when it is done.
 TEST_F(PollTest, BenchmarkRunsToItsEndBeforeQuitOrTheEndOfInput) {
-    runState.searching = 0;
+    session.phase = SearchPhase::Idle;
     for (const bool closed : {false, true}) {
-        benchmarkRunning = 1;
+        session.mode = LoopMode::Benchmark;
         InputFeed input(closed ? "isready\n" : "isready\nquit\nisready\nstop\n", closed);
         OutputCapture output;
         EXPECT_FALSE(pollJumps(1));
         EXPECT_FALSE(pollJumps(1));
         EXPECT_EQ(output.text(), "readyok\n") << closed;
-        EXPECT_EQ(quitAfterBenchmark, 1) << closed;
-        EXPECT_EQ(inputIgnored, 1) << closed;
-        inputIgnored = quitAfterBenchmark = 0;
+        EXPECT_TRUE(session.quitPending) << closed;
+        EXPECT_TRUE(session.inputShut) << closed;
+        session.inputShut = session.quitPending = false;
     }
 }
 
@@ -249,15 +257,15 @@ TEST_F(PollTest, NodeLimitEndsTheSearchAtTheLimit) {
     limits.nodeLimit = 1000;
     worker->nodes = 999;
     EXPECT_FALSE(pollJumps(1));
-    schedulePoll();
+    startPolling();
     EXPECT_EQ(worker->pollDue, 1000u);
     worker->nodes = 1000;
     EXPECT_TRUE(pollJumps(0));
     limits.nodeLimit = 0;
     worker->nodes = 5000;
-    schedulePoll();
+    startPolling();
     EXPECT_EQ(worker->pollDue, 5000 + PollInterval);
-    runState.stopRequested = 0;
+    signals.stopRequested = 0;
 }
 
 // A pondering search looks up as often as the limit it will have after "ponderhit" needs,
@@ -265,9 +273,9 @@ TEST_F(PollTest, NodeLimitEndsTheSearchAtTheLimit) {
 // that stays unclocked (no clock, or "infinite") keeps the long interval.
 TEST_F(PollTest, PonderingPollsAtTheIntervalOfItsLaterLimit) {
     auto interval = [](const std::string& go) {
-        prepareSearch(go.c_str());
+        limits = parseGo(go.c_str()).limits;
         worker->nodes = 0;
-        schedulePoll();
+        startPolling();
         return worker->pollDue;
     };
     for (const char* go : {"go movetime 10", "go movetime 50", "go wtime 1000 btime 1000",
@@ -288,7 +296,7 @@ TEST_F(PollTest, MoveTimeEndsTheSearchAtItsDeadline) {
     EXPECT_FALSE(pollJumps(1));
     limits.ponderPending = 0;
     EXPECT_TRUE(pollJumps(1));
-    runState.stopRequested = 0;
+    signals.stopRequested = 0;
     limits.moveTime = 0;
 }
 
@@ -298,8 +306,8 @@ TEST_F(PollTest, ClosedInputEndsTheSearchThenTheEngine) {
     EXPECT_EXIT(
         {
             InputFeed input("\n", true);
-            if (pollJumps(1) && runState.stopCommanded && inputIgnored) fprintf(stderr, "search ended\n");
-            runState.searching = 0;
+            if (pollJumps(1) && signals.stopCommanded && session.inputShut) fprintf(stderr, "search ended\n");
+            session.phase = SearchPhase::Idle;
             processLine();
         },
         ::testing::ExitedWithCode(0), "search ended");

@@ -379,6 +379,34 @@ TEST(ProtocolSearchTest, AllBuildsSearchAlike) {
     }
 }
 
+// The basic build holds the options it does not offer at values of its own: aspiration
+// windows on, whole plies, no upperbound lines. Setting them changes nothing, and Kiwipete's
+// fail low at iteration 7 stays unprinted.
+TEST(ProtocolSearchTest, BasicBuildHoldsTheOptionsItDoesNotOffer) {
+    const char* kiwipete = "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    std::vector<std::string> answers;
+    for (bool setting : { false, true }) {
+        START_READY_ENGINE(engine, "vesk-32-basic");
+        if (setting) {
+            engine.line("setoption name Aspiration Search value false");
+            engine.line("setoption name 1/2 Ply Search value true");
+            engine.line("setoption name Extended Info value true");
+        }
+        engine.line(kiwipete);
+        engine.line("go depth 9");
+        std::string lines;
+        for (std::string l : engine.until("bestmove")) {
+            EXPECT_EQ(l.find(" upperbound "), std::string::npos) << l;
+            size_t nps = l.find(" nps ");
+            if (nps != std::string::npos) l.erase(nps, l.find(" pv ") - nps);
+            lines += l + "\n";
+        }
+        answers.push_back(lines);
+    }
+    EXPECT_EQ(answers[1], answers[0]);
+    EXPECT_NE(answers[0].find("info depth 9 "), std::string::npos) << answers[0];
+}
+
 }  // namespace
 
 // Lines a GUI or a user may send that once bent the search: each must leave it a normal

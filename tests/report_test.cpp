@@ -14,7 +14,7 @@
 #include "search/hash.h"
 #include "search/report.h"
 #include "search/root.h"
-#include "uci/session.h"
+#include "uci/startup.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct ReportTest : ::testing::Test {
         clearHash();
         clearPvHash();
         setupFromFen(StartFen);
-        runState.startTime = tickCount();
+        rootResult.startTime = tickCount();
     }
     static std::string captured(void (*print)()) {
         fflush(stdout);

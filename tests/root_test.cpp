@@ -14,6 +14,7 @@
 #include "search/root.h"
 #include "tests/support/engine_session.h"
 #include "uci/loop.h"
+#include "uci/session.h"
 
 namespace {
 
@@ -61,8 +62,8 @@ TEST_F(RootTest, IterationsFollowTheDepthLimit) {
         // A depth-limited search prints its result, with the first root move at depth 0.
         std::vector<std::string> best = linesStartingWith(out, "bestmove ");
         ASSERT_EQ(best.size(), 1u) << out;
-        EXPECT_EQ(runState.searching, 0);
-        EXPECT_EQ(runState.returnArmed, 0);
+        EXPECT_EQ(::session.phase, SearchPhase::Idle);
+        EXPECT_EQ(worker->returnArmed, 0);
     }
 }
 
@@ -99,7 +100,7 @@ TEST_F(RootTest, NoRootMoveAnswersWithTheNullMoveOrTheRestriction) {
         } else {
             EXPECT_EQ(linesStartingWith(out, "bestmove "), std::vector<std::string>{expected}) << out;
         }
-        EXPECT_EQ(runState.searching, 0);
+        EXPECT_EQ(::session.phase, SearchPhase::Idle);
     }
 }
 
@@ -237,13 +238,24 @@ TEST_F(RootTest, ClosingLineAfterAFailLowGivesItsBound) {
     EXPECT_EQ(scoreOf(closing[0]), scoreOf(info.back())) << out;
 }
 
+// A stop signal left from before (a "stop" while idle, a MultiPV change) does not end the
+// next search: every search starts without one.
+TEST_F(RootTest, ASearchStartsWithoutAnEarlierStopSignal) {
+    signals.stopRequested = 1;
+    signals.stopCommanded = 1;
+    std::string out = run({ "position startpos", "go depth 3" });
+    EXPECT_EQ(linesStartingWith(out, "info depth 3").size(), 1u) << out;
+    EXPECT_EQ(linesStartingWith(out, "bestmove ").size(), 1u) << out;
+    EXPECT_EQ(signals.stopRequested | signals.stopCommanded, 0);
+}
+
 TEST_F(RootTest, ClockedSearchEndsOnItsOwn) {
     auto start = std::chrono::steady_clock::now();
     std::string out = run({ "position startpos", "go wtime 1500 btime 1500" });
     auto used = std::chrono::steady_clock::now() - start;
     EXPECT_LT(used, std::chrono::seconds(2));
     EXPECT_EQ(linesStartingWith(out, "bestmove ").size(), 1u) << out;
-    EXPECT_EQ(runState.searching, 0);
+    EXPECT_EQ(::session.phase, SearchPhase::Idle);
     EXPECT_EQ(worker->current, worker->StateStack);
 }
 
@@ -264,8 +276,8 @@ TEST_F(RootTest, StopEndsTheSearchAndRestoresTheRoot) {
 
     std::vector<std::string> best = linesStartingWith(out, "bestmove ");
     ASSERT_EQ(best.size(), 1u) << out;
-    EXPECT_EQ(runState.searching, 0);
-    EXPECT_EQ(runState.returnArmed, 0);
+    EXPECT_EQ(::session.phase, SearchPhase::Idle);
+    EXPECT_EQ(worker->returnArmed, 0);
     EXPECT_EQ(worker->current, worker->StateStack);
     EXPECT_EQ(worker->gamePly, plyBefore);
     EXPECT_EQ(memcmp(&worker->board, &boardBefore, sizeof worker->board), 0);

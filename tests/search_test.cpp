@@ -14,9 +14,9 @@ using SearchTest = support::SearchRootTest;
 TEST_F(SearchTest, NodesAtTheLastPlyNeverMove) {
     setRoot("r1b2rk1/2qnppbp/2np2p1/ppp5/3PP3/P1P1BN1P/1PBN1PP1/R2Q1RK1 b - - 0 12");
     PositionState* last = worker->StateStack + LastPly;
-    *last   = worker->StateStack[0];
+    *last           = worker->StateStack[0];
     worker->current = last;
-    int s   = rootScore();
+    int s           = rootScore();
     EXPECT_EQ(searchZw(s - 100, 40, NeedEval | ProbeHash), s);
     EXPECT_EQ(quiesce(s + 100, 16, NeedEval), s);
     EXPECT_EQ(searchPv(s - 100, s + 100, 40), s);

@@ -4,6 +4,7 @@
 #include "board/setup.h"
 #include "eval/material.h"
 #include "uci/session.h"
+#include "uci/startup.h"
 
 namespace {
 

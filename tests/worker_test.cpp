@@ -6,6 +6,7 @@
 #include "board/setup.h"
 #include "board/worker.h"
 #include "uci/session.h"
+#include "uci/startup.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "eval/evaluate.h"
 #include "tools/commands.h"
 #include "uci/inspect.h"
-#include "uci/session.h"
+#include "uci/startup.h"
 
 static int usage(const char* problem) {
     fprintf(stderr, "eval: %s\nusage: vesk-tool eval [--favor white|none|black] [--space] [--portable] [--verbose] FEN\n",

@@ -14,7 +14,7 @@
 #include "board/attackmaps.h"
 #include "search/control.h"
 #include "uci/inspect.h"
-#include "uci/session.h"
+#include "uci/startup.h"
 
 // Reads "[--chess960] DEPTH FEN..." and sets the position up; the FEN is the remaining words
 // joined by spaces. Prints the reason and returns -1 when the arguments do not make a position.

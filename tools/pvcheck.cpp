@@ -16,7 +16,7 @@
 #include "board/setup.h"
 #include "search/rules.h"
 #include "uci/loop.h"
-#include "uci/session.h"
+#include "uci/startup.h"
 #include "uci/words.h"
 
 static int occurrences() {

@@ -8,9 +8,8 @@
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "uci/bench.h"
-#include "uci/loop.h"
 #include "uci/session.h"
-#include "uci/poll.h"
+#include "uci/startup.h"
 
 static const char* buildName() {
     if (BasicBuild) return "32-bit basic";
@@ -34,12 +33,11 @@ static int benchFromCommandLine(const char* program, const char* depth) {
     const int searched = benchmarkDepth(line);
     if (depth && atoi(depth) != searched)
         fprintf(stderr, "%s: bench depth %d is out of its range (%d to %d): running at depth %d\n", program,
-                atoi(depth), BenchMinDepth, BenchMaxDepth, searched);
+                atoi(depth), MinBenchDepth, MaxBenchDepth, searched);
     initEngine();
     setvbuf(stdout, nullptr, _IONBF, 0);
-    inputIgnored = 1;
-    snprintf(inputLine, InputLineSize, "%s", line);
-    runBenchmark();
+    session.inputShut = true;
+    runBenchmark(line);
     return 0;
 }
 

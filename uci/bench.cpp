@@ -2,9 +2,7 @@
 // node counts and speed. Its final node count is the engine's signature: no clock can
 // end these searches, so it is the same on every machine and in every build.
 #include "uci/bench.h"
-#include <algorithm>
 #include <cinttypes>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include "base/platform.h"
@@ -13,9 +11,9 @@
 #include "search/control.h"
 #include "search/hash.h"
 #include "search/pvsearch.h"
-#include "search/search.h"
-#include "uci/loop.h"
+#include "search/values.h"
 #include "uci/session.h"
+#include "uci/words.h"
 
 static const char* const BenchPositions[10] = {
     "2b1rrk1/2q1n1bp/3p2p1/1pnPpp2/p1p1P2N/P1P1BN1P/1PB1QPP1/3RR1K1 w - f6 0 21",
@@ -30,28 +28,15 @@ static const char* const BenchPositions[10] = {
     "1r2r2k/4Npbp/p2pb3/q3p2Q/1nB1Pp2/NP6/P4PPP/2R2RK1 w - - 0 21",
 };
 
-int benchmarkRunning;
-
-// Read after a jump back from the poll, so kept out of runBenchmark's locals.
-static int benchPosition;
-
 // The number starts right after "bench" and one separator; anything that is no number
 // reads as 0 and so asks for the smallest depth.
 int benchmarkDepth(const char* line) {
-    int depth = 0;
-    if (strlen(line) >= 6) {
-        const char* p = line + 6;
-        while (*p == ' ' || *p == '\t') p++;
-        bool negative = *p == '-';
-        if (*p == '-' || *p == '+') p++;
-        for (; *p >= '0' && *p <= '9' && depth < 1000; p++) depth = depth * 10 + (*p - '0');
-        if (negative) depth = -depth;
-    }
-    return std::clamp(depth, BenchMinDepth, BenchMaxDepth);
+    int depth = strlen(line) >= 6 ? readNumber(line + 6) : 0;
+    return depth < MinBenchDepth ? MinBenchDepth : depth > MaxBenchDepth ? MaxBenchDepth : depth;
 }
 
-void runBenchmark() {
-    const int depth = 2 * benchmarkDepth(inputLine) + Horizon;
+void runBenchmark(const char* line) {
+    const int depth = PlyUnit * benchmarkDepth(line) + Horizon;
 
     // Every search here starts from the same tables and without limits: besides the
     // new-game reset, the PV hash and the records below the root are cleared, which earlier
@@ -60,38 +45,25 @@ void runBenchmark() {
     clearPvHash();
     clearPlies();
 
-    uint32_t start = tickCount();
-    worker->nodes          = 0;
-    schedulePoll();
-
     // The input poll still runs inside these searches: "isready" is answered, "quit" and
-    // the end of input end the program once the benchmark is done, "stop" ends the
-    // benchmark through this return point (the lines printed so far stand, the position
-    // being searched is left as the root) and the loop ignores everything else while
-    // benchmarkRunning is set.
-    benchmarkRunning = BenchmarkRunning;
-    if (setjmp(runState.searchReturn)) {
-        runState.returnArmed   = 0;
-        benchmarkRunning       = 0;
-        runState.stopRequested = 0;
-        setupFromFen(BenchPositions[benchPosition]);
-        if (quitAfterBenchmark) quit();
-        return;
-    }
-    runState.returnArmed = 1;
-    for (benchPosition = 0; benchPosition < 10; benchPosition++) {
-        setupFromFen(BenchPositions[benchPosition]);
-        searchPv(-MateScore, MateScore, depth);
-        printf("Positions parsed: %d, nodes = %" PRIu64 "\n", benchPosition + 1, worker->nodes);
-        hashDate++;
-    }
-    runState.returnArmed = 0;
-    benchmarkRunning     = 0;
-
-    uint32_t elapsed = tickCount() - start;
-    uint64_t nps     = elapsed ? worker->nodes * 1000 / elapsed : 0;
-    printf("\nBenchmark: depth = %d\n", (depth - Horizon) / 2);
-    printf("nodes = %" PRIu64 ", time = %fs, nps = %" PRIu64 "\n", worker->nodes, elapsed * 0.001, nps);
-    fflush(stdout);
-    if (quitAfterBenchmark) quit();
+    // the end of input end the program once the benchmark is done, and "stop" ends the
+    // benchmark (the lines printed so far stand, the position being searched is left as the
+    // root); the loop ignores everything else while the count runs.
+    uint32_t start = tickCount();
+    worker->nodes  = 0;
+    auto positions = [depth, start] {
+        for (int i = 0; i < 10; i++) {
+            setupFromFen(BenchPositions[i]);
+            saveRoot();
+            searchPv(-MateScore, MateScore, depth);
+            printf("Positions parsed: %d, nodes = %" PRIu64 "\n", i + 1, worker->nodes);
+            hashDate++;
+        }
+        uint32_t elapsed = tickCount() - start;
+        uint64_t nps     = elapsed ? worker->nodes * 1000 / elapsed : 0;
+        printf("\nBenchmark: depth = %d\n", iterationOf(depth));
+        printf("nodes = %" PRIu64 ", time = %fs, nps = %" PRIu64 "\n", worker->nodes, elapsed * 0.001, nps);
+        fflush(stdout);
+    };
+    runOnRoot(LoopMode::Benchmark, positions);
 }

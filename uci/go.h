@@ -1,9 +1,11 @@
-// uci/go.h: the "go" handler and the time budget
+// uci/go.h: "go": the request a line asks for, the time budget, and the running search's clock
 #pragma once
 #include <cstdint>
+#include "search/root.h"   // SearchRequest
 
-void startSearch();                     // the "go" handler: limits from inputLine, then the search to its end
-void prepareSearch(const char* line);   // parse a "go" line and set every limit, without starting anything
-
-extern uint64_t lineReadTime;   // microTicks at which the line being executed was read
-void startMoveClock();          // movetime runs from the line just read (go, or ponderhit when pondering)
+SearchRequest parseGo(const char* line);   // the limits, the line count and the fallback move of a
+                                           // "go" line, for the current position; changes nothing
+void startSearch(const char* line);        // the "go" handler: the request, then the search to its end
+void ponderHit();                          // "ponderhit" during a pondering search: its clock starts now
+bool softBudgetUsed(int32_t elapsed);      // the soft-budget tests of an iteration's end, from the root
+                                           // search's flags

@@ -6,7 +6,6 @@
 // to a queen only, so every queen promotion is also played as a knight, rook and bishop here.
 #include "uci/inspect.h"
 #include <cinttypes>
-#include <csetjmp>
 #include <cstdio>
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -15,8 +14,6 @@
 #include "eval/evaluate.h"
 #include "board/attackmaps.h"
 #include "search/control.h"
-#include "uci/bench.h"
-#include "uci/loop.h"
 #include "uci/session.h"
 
 void printDiagram() {
@@ -129,9 +126,8 @@ uint64_t printDivide(int depth) {
 }
 
 // Runs on the root like the benchmark: "stop" ends it early (the lines printed so far stand),
-// and the root is put back from a copy either way.
+// and the root is put back from the worker's root copy either way.
 void runPerft(int depth) {
-    static GoLimits lastLimits;
     if (depth < 1) depth = 1;
     if (depth > MaxPerftDepth) depth = MaxPerftDepth;
     uint64_t nodesBefore = worker->nodes;
@@ -141,23 +137,15 @@ void runPerft(int depth) {
 
     // The count runs without limits; the last search's come back afterwards, since its held
     // result may still be asked for.
-    lastLimits = limits;
+    const GoLimits lastLimits = limits;
     resetSearchControl(ControlReset::GoLimits);
-    benchmarkRunning = PerftRunning;
-    schedulePoll();
-    if (setjmp(runState.searchReturn)) {
-        runState.returnArmed = 0;
-    } else {
-        runState.returnArmed = 1;
+    auto count = [depth] {
         uint64_t total = printDivide(depth);
-        runState.returnArmed = 0;
         printf("\nNodes searched: %" PRIu64 "\n", total);
-    }
+    };
+    runOnRoot(LoopMode::Perft, count);
     fflush(stdout);
-    benchmarkRunning       = 0;
-    runState.stopRequested = 0;
-    limits                 = lastLimits;
+    limits = lastLimits;
     restoreRoot();
     worker->nodes = nodesBefore;
-    if (quitAfterBenchmark) quit();
 }

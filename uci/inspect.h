@@ -2,8 +2,9 @@
 // diagram, the evaluation with its terms, and perft leaf counts
 #pragma once
 #include <cstdint>
+#include "board/position.h"   // MaxPly
 
-constexpr int MaxPerftDepth = 127;   // a move at ply 127 would need a record past the stack
+constexpr int MaxPerftDepth = MaxPly - 1;   // a move at the last ply would need a record past the stack
 
 void     printDiagram();                   // "d": the root as a diagram, its FEN and key
 void     printEvaluation(bool verbose);    // the root's static score, after its terms when verbose

@@ -1,5 +1,5 @@
-// uci/loop.cpp: the command loop: reading a line, the command table, the identification,
-// ponderhit and the held result
+// uci/loop.cpp: the command loop: reading a line, the command table, the identification and
+// the held result
 #include "uci/loop.h"
 #include <cstdio>
 #include <cstring>
@@ -14,48 +14,43 @@
 #include "uci/go.h"
 #include "uci/inspect.h"
 #include "uci/options.h"
-#include "uci/poll.h"
 #include "uci/position.h"
 #include "uci/session.h"
 #include "uci/words.h"
 
-char inputLine[InputLineSize];
-int  quitAfterBenchmark;
-
-static bool inputEnded;   // standard input has reached its end
+static char inputLine[InputLineSize];   // the line being executed, zero-terminated, without its line feed
+static bool inputEnded;                 // standard input has reached its end
 
 static void dispatchLine();
 static void dispatchDuringBenchmark();
 static void printIdentification();
-static void ponderHit();
 static void printHeldResult();
 
 // What the loop keeps of a session: the line being executed and how the input ended.
 void resetCommandLoop() {
     memset(inputLine, 0, sizeof inputLine);
-    inputEnded         = false;
-    quitAfterBenchmark = 0;
+    inputEnded = false;
 }
 
 void processLine() {
     if (inputEnded || readLine(inputLine, InputLineSize) < 0) {
         // The end of input ends the engine, but not a benchmark or perft typed ahead of it.
-        if (benchmarkRunning) {
-            inputIgnored = 1;
-            quitAfterBenchmark = 1;
+        if (session.mode != LoopMode::Commands) {
+            session.inputShut   = true;
+            session.quitPending = true;
             return;
         }
         // Nobody will send "stop" any more: a running search ends as if it had come and
         // prints its answer, and the loop ends the engine once the search has returned.
         // The flag spares that last call a second read, which would wait on a terminal.
         inputEnded = true;
-        if (runState.searching) {
-            inputIgnored           = 1;
-            runState.stopRequested = 1;
-            runState.stopCommanded = 1;
+        if (session.phase == SearchPhase::Searching) {
+            session.inputShut     = true;
+            signals.stopRequested = 1;
+            signals.stopCommanded = 1;
             return;
         }
-        if (runState.resultHeld) printHeldResult();
+        if (session.phase == SearchPhase::HoldingResult) printHeldResult();
         endProgram(0);
     }
     executeLine(inputLine);
@@ -67,7 +62,7 @@ void executeLine(const char* line) {
         memcpy(inputLine, line, length);
         inputLine[length] = 0;
     }
-    lineReadTime = microTicks();
+    session.lineReadTime = microTicks();
     normalizeLine(inputLine);
     dispatchLine();
 }
@@ -75,19 +70,19 @@ void executeLine(const char* line) {
 // Commands are recognised by fixed leading characters, in this order; "position", "go",
 // "setoption" and "bench" only by their first letters, the others as the whole line.
 static void dispatchLine() {
-    const char* line = inputLine;
-    if (benchmarkRunning) {
+    const char* line      = inputLine;
+    const bool  searching = session.phase == SearchPhase::Searching;
+    if (session.mode != LoopMode::Commands) {
         dispatchDuringBenchmark();
-    } else if (!runState.searching && (!strcmp(line, "d") || !strcmp(line, "eval"))) {
+    } else if (!searching && (!strcmp(line, "d") || !strcmp(line, "eval"))) {
         if (line[0] == 'd') printDiagram(); else printEvaluation(true);
     } else if (!strcmp(line, "uci")) {
         printIdentification();
-        if (!runState.searching) newGame();
+        if (!searching) newGame();
     } else if (!strcmp(line, "ucinewgame")) {
         // Each game stands alone: nothing the last one proved may answer for this one, so
         // the principal variations go too, as with "Clear Hash".
-        if (!runState.searching) {
-            runState.stopRequested = 0;
+        if (!searching) {
             newGame();
             clearPvHash();
         }
@@ -95,31 +90,30 @@ static void dispatchLine() {
         printf("readyok\n");
         fflush(stdout);
     } else if (!strncmp(line, "position", 8)) {
-        if (!runState.searching) setPosition(inputLine);
+        if (!searching) setPosition(line);
     } else if (!strncmp(line, "go", 2)) {
-        if (!runState.searching) {
+        if (!searching) {
             if (!strncmp(line, "go perft", 8) && (!line[8] || line[8] == ' ')) runPerft(readNumber(line + 8));
-            else startSearch();
+            else startSearch(line);
         }
     } else if (!strncmp(line, "setoption", 9)) {
-        scanOptions(inputLine);
+        scanOptions(line);
     } else if (!strcmp(line, "stop")) {
-        runState.stopRequested = 1;
-        if (runState.searching) runState.stopCommanded = 1;
-        else if (runState.resultHeld) printHeldResult();
+        signals.stopRequested = 1;
+        if (searching) signals.stopCommanded = 1;
+        else if (session.phase == SearchPhase::HoldingResult) printHeldResult();
     } else if (!strcmp(line, "ponderhit")) {
         // Only a pondering search has a ponderhit to act on: a stray one must not start the
         // clock of a fixed-depth, node or movetime search.
-        if (runState.searching) {
+        if (searching) {
             if (limits.ponderPending) ponderHit();
-        } else {
-            limits.ponderPending = 0;
-            if (runState.resultHeld && !limits.infiniteSearch) printHeldResult();
+        } else if (session.phase == SearchPhase::HoldingResult && !limits.infiniteSearch) {
+            printHeldResult();
         }
     } else if (!strcmp(line, "quit")) {
         quit();
     } else if (!strncmp(line, "bench", 5)) {
-        if (!runState.searching) runBenchmark();
+        if (!searching) runBenchmark(line);
     }
 }
 
@@ -134,10 +128,10 @@ static void dispatchDuringBenchmark() {
         printf("readyok\n");
         fflush(stdout);
     } else if (!strcmp(line, "stop")) {
-        runState.stopRequested = 1;
+        signals.stopRequested = 1;
     } else if (!strcmp(line, "quit")) {
-        inputIgnored       = 1;
-        quitAfterBenchmark = 1;
+        session.inputShut   = true;
+        session.quitPending = true;
     }
 }
 
@@ -148,23 +142,11 @@ static void printIdentification() {
     printf("uciok\n");
 }
 
-// "ponderhit": the clock limits the search from now on, and the soft budget is tested once
-// with the time of the last completed iteration (pondering time counts against it). A
-// movetime starts now; without clock words it is then the only time limit. An "infinite"
-// search keeps going without a clock until "stop".
-static void ponderHit() {
-    limits.ponderPending = 0;
-    if (limits.moveTime) startMoveClock();
-    if ((limits.moveTime && !limits.clockGiven) || limits.infiniteSearch) return;
-    limits.untimed = 0;
-    if (softBudgetUsed(rootResult.iterationTime)) runState.stopRequested = 1;
-}
-
 // The result a finished search held back, when "stop" or "ponderhit" asks for it. A
 // position command may have replaced the root since; a remembered move that is not legal
 // there is not replayed, and the null move answers instead.
 static void printHeldResult() {
-    runState.resultHeld = 0;
+    session.phase   = SearchPhase::Idle;
     Move remembered     = rootResult.bestMove;
     if (remembered && !moveIsLegal(remembered)) rootResult.bestMove = 0;
     printBestMove();

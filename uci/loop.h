@@ -1,9 +1,7 @@
-// uci/loop.h: the command loop: the line being executed, reading and executing lines
+// uci/loop.h: the command loop: reading and executing lines
 #pragma once
 
-constexpr int InputLineSize = 65536;
-extern char inputLine[InputLineSize];   // the line being executed, zero-terminated, without its line feed
-extern int  quitAfterBenchmark;         // "quit" or the end of input came during the benchmark or perft
+constexpr int InputLineSize = 65536;   // the longest line the loop reads, its zero included
 
 void processLine();                   // read one line (blocking) and execute it; ends the process at end of input
 void executeLine(const char* line);   // execute one command line as if it had been read

@@ -1,6 +1,6 @@
-// uci/main.cpp: program entry; the start-up order lives in uci/session
+// uci/main.cpp: program entry; the start-up order lives in uci/startup
 #include "uci/loop.h"
-#include "uci/session.h"
+#include "uci/startup.h"
 
 int main(int argc, char** argv) {
     if (argc > 1) return runArguments(argc, argv);

@@ -3,13 +3,15 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include "base/build.h"
 #include "board/castling.h"
 #include "board/worker.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "search/hash.h"
-#include "search/search.h"
 #include "search/threads.h"
+#include "search/values.h"
+#include "uci/session.h"
 #include "uci/words.h"
 
 namespace {
@@ -23,13 +25,17 @@ enum class OptionType { Spin,
 enum : unsigned {
     ActsDuringSearch = 1,   // the scan applies it also while a search runs (else it is ignored then)
     EndsSearch       = 2,   // a change ends the running search (an idle engine is unaffected)
-    KeptByReset      = 4,   // the reset leaves it alone: the table size is set up at start-up
+    NotOffered       = 4,   // the build holds the option at its default: "uci" leaves it out and the scan ignores it
 };
+
+// The basic build offers the first four options and holds the others at values of its own.
+constexpr unsigned FullOnly = BasicBuild ? unsigned(NotOffered) : 0u;
 
 struct OptionRow {
     const char*        name;   // as "uci" lists it; its first word is the key the scan looks for
     OptionType         type;
-    int                defaultValue;   // spin: the number; check: 0 or 1; combo: index into vars
+    int                defaultValue;   // spin: the number; check: 0 or 1; combo: index into vars;
+                                       // for a row the build does not offer, its fixed value
     int                min, max;       // spin only
     const char* const* vars;           // combo only: its values, each known by its first letter
     void (*set)(int value);            // spin: the number; check: 0 or 1; combo: the index
@@ -53,10 +59,6 @@ void clearHashButton(int) {
     clearPvHash();
 }
 
-#if !defined(VESK_BASIC)
-// The evaluation buttons plant permanent bounds just beyond the mate threshold.
-constexpr int FixedWin = MateBound + 1;
-
 const char* const FavorValues[] = { "White", "None", "Black", nullptr };
 
 void setAspiration(int on) { options.aspiration = on; }
@@ -66,11 +68,15 @@ void setSpace(int on) { evalOptions.spaceEvaluation = on; }
 void setFavor(int index) { evalOptions.favor = index == 0 ? 1 : index == 2 ? -1
                                                                            : 0; }
 
+#if !defined(VESK_BASIC)
+// The evaluation buttons plant permanent bounds just beyond the mate threshold.
+constexpr int FixedWin = MateBound + 1;
+
 // The buttons judge the position the GUI set up. During a search the board stands at some
 // node of the tree, but record 0 still holds the root, so the bounds go there.
 void plantOnRoot(void (*plant)(int turn)) {
     PositionState* node = worker->current;
-    if (runState.searching) worker->current = worker->StateStack;
+    if (session.phase == SearchPhase::Searching) worker->current = worker->StateStack;
     plant(worker->current->turn);
     worker->current = node;
 }
@@ -102,16 +108,17 @@ constexpr unsigned Always   = ActsDuringSearch;
 // decide which option a name's first word names. The basic build offers the first four.
 const OptionRow Options[] = {
     // clang-format off
-    {"Hash",              Spin,   DefaultHashMb, MinHashMb, MaxHashMb,  nullptr,     setHash,         KeptByReset},
+    {"Hash",              Spin,   DefaultHashMb, MinHashMb, MaxHashMb,  nullptr,     setHash,         0},
     {"Ponder",            Check,  0,             0,         0,          nullptr,     setPonder,       Always},
     {"MultiPV",           Spin,   1,             1,         MaxMultiPv, nullptr,     setMultiPv,      Always | EndsSearch},
     {"Clear Hash",        Button, 0,             0,         0,          nullptr,     clearHashButton, Always},
+    {"Aspiration Search", Check,  1,             0,         0,          nullptr,     setAspiration,   Always | FullOnly},
+    {"1/2 Ply Search",    Check,  0,             0,         0,          nullptr,     setHalfPly,      Always | FullOnly},
+    // The basic build never prints the fail-low lines of the aspiration windows.
+    {"Extended Info",     Check,  !BasicBuild,   0,         0,          nullptr,     setExtendedInfo, Always | FullOnly},
+    {"Space Evaluation",  Check,  0,             0,         0,          nullptr,     setSpace,        Always | FullOnly},
+    {"Favor",             Combo,  1,             0,         0,          FavorValues, setFavor,        Always | FullOnly},
 #if !defined(VESK_BASIC)
-    {"Aspiration Search", Check,  1,             0,         0,          nullptr,     setAspiration,   Always},
-    {"1/2 Ply Search",    Check,  0,             0,         0,          nullptr,     setHalfPly,      Always},
-    {"Extended Info",     Check,  1,             0,         0,          nullptr,     setExtendedInfo, Always},
-    {"Space Evaluation",  Check,  0,             0,         0,          nullptr,     setSpace,        Always},
-    {"Favor",             Combo,  1,             0,         0,          FavorValues, setFavor,        Always},
     {"+- Evaluation",     Button, 0,             0,         0,          nullptr,     whiteWinsButton, Always},
     {"= Evaluation",      Button, 0,             0,         0,          nullptr,     drawButton,      Always},
     {"-+ Evaluation",     Button, 0,             0,         0,          nullptr,     blackWinsButton, Always},
@@ -157,7 +164,7 @@ int readValue(const OptionRow& row, const char* value) {
 
 const OptionRow* findOption(const char* word) {
     for (const OptionRow& row : Options)
-        if (!strncasecmp(word, row.name, keyLength(row.name))) return &row;
+        if (!(row.flags & NotOffered) && !strncasecmp(word, row.name, keyLength(row.name))) return &row;
     return nullptr;
 }
 
@@ -165,6 +172,7 @@ const OptionRow* findOption(const char* word) {
 
 void printOptions() {
     for (const OptionRow& row : Options) {
+        if (row.flags & NotOffered) continue;
         printf("option name %s type ", row.name);
         switch (row.type) {
         case OptionType::Spin:
@@ -198,20 +206,19 @@ void scanOptions(const char* line) {
 
     const OptionRow* row = findOption(name);
     if (!row) return;
-    if (runState.searching && !(row->flags & ActsDuringSearch)) return;
+    if (session.phase == SearchPhase::Searching && !(row->flags & ActsDuringSearch)) return;
     if (row->type == OptionType::Spin && !(hasValue && isNumber(value))) return;
     // Helpers read the options and the tables while they search; whatever an option changes
     // during a search, it changes with them idle: they end their part of the search here.
 #if defined(VESK_THREADS)
-    if (runState.searching && row->set != setThreads) stopHelpers();
+    if (session.phase == SearchPhase::Searching && row->set != setThreads) stopHelpers();
 #endif
     row->set(readValue(*row, value));
-    if (row->flags & EndsSearch) runState.stopRequested = 1;
+    if (row->flags & EndsSearch) signals.stopRequested = 1;
 }
 
-// The basic build offers none of halfPly, aspiration and extendedInfo; they stay zero there,
-// and the root driver applies its fixed behaviour.
+// Every row with a value, offered or held fixed, back at its default: the table size too.
 void resetOptions() {
     for (const OptionRow& row : Options)
-        if (row.type != OptionType::Button && !(row.flags & KeptByReset)) row.set(row.defaultValue);
+        if (row.type != OptionType::Button) row.set(row.defaultValue);
 }

@@ -2,16 +2,17 @@
 // commands, print the delayed currmove line, test the clock and the node limit, and abandon
 // the search
 #include "uci/poll.h"
-#include <csetjmp>
 #include <cstdio>
 #include "base/platform.h"
+#include "board/worker.h"
+#include "search/abort.h"
 #include "search/control.h"
-#include "search/root.h"
-#include "search/search.h"
+#include "search/report.h"
+#include "search/margins.h"
 #include "search/threads.h"
+#include "uci/go.h"
 #include "uci/loop.h"
-
-int      inputIgnored;
+#include "uci/session.h"
 
 // A search under a clock looks up more often, so that a short budget is met to the
 // millisecond, and one with a movetime more often still, since even a movetime of 1 ms
@@ -19,38 +20,53 @@ int      inputIgnored;
 constexpr uint64_t TimedPollInterval    = 1024;
 constexpr uint64_t MoveTimePollInterval = 128;
 
+// The currmove line is for long searches only: after the first CurrMoveDelay, at most once
+// per CurrMoveSpacing (milliseconds).
+constexpr int32_t CurrMoveDelay   = 5000;
+constexpr int32_t CurrMoveSpacing = 1000;
+
+// The poll's own clock: when it last printed a currmove line, and how many root moves the
+// driver had begun by then (a root move is shown once at most).
+static uint32_t lastOutputTime;
+static uint32_t rootMovesShown;
+
+static void schedulePoll();
 static bool timeIsUp(int insideSearch);
 static bool nodeLimitReached() { return limits.nodeLimit && worker->nodes >= limits.nodeLimit; }
 
 void pollInput(int insideSearch) {
-    if (!runState.stopRequested && !inputIgnored) {
+    if (!signals.stopRequested && !session.inputShut) {
         while (inputPending()) {
             processLine();
-            if (runState.stopRequested || inputIgnored) break;
+            if (signals.stopRequested || session.inputShut) break;
         }
     }
 #if defined(VESK_FUZZ)
     fuzzPollHook();
 #endif
-    if (!runState.stopRequested && !nodeLimitReached() && !timeIsUp(insideSearch)) return;
-    runState.stopRequested = 1;
-    if (runState.returnArmed) {
-        runState.returnArmed = 0;
-        longjmp(runState.searchReturn, 1);
-    }
+    if (!signals.stopRequested && !nodeLimitReached() && !timeIsUp(insideSearch)) return;
+    signals.stopRequested = 1;
+    abandonTask();
 }
 
 // The interval ends early at the node limit, so that a node-limited search stops within a
 // node or two of it, whatever the interval. A pondering search already polls at the interval
 // of the limit it will have after "ponderhit": it must see that line at once, since the
 // answer is due within that limit of it. Scheduling never changes which nodes are searched.
-void schedulePoll() {
+static void schedulePoll() {
     bool     clocked  = !limits.untimed || (limits.ponderPending && limits.clockGiven && !limits.infiniteSearch);
     uint64_t interval = limits.moveTime ? MoveTimePollInterval
                         : clocked       ? TimedPollInterval
                                         : PollInterval;
     worker->pollDue  = worker->nodes + interval;
     if (limits.nodeLimit && worker->pollDue > limits.nodeLimit) worker->pollDue = limits.nodeLimit;
+}
+
+// The currmove clock starts with the search: nothing is shown before its first root move.
+void startPolling() {
+    lastOutputTime = rootResult.startTime;
+    rootMovesShown = worker->rootMovesBegun;
+    schedulePoll();
 }
 
 void pollFromTree() {
@@ -66,15 +82,14 @@ void pollFromTree() {
 // just dropped, the soft budget (shortened when the best move looks settled) ends it as well.
 static bool timeIsUp(int insideSearch) {
     uint32_t now     = tickCount();
-    int32_t  elapsed = int32_t(now - runState.startTime);
-    // The currmove line is for long searches only, at most once a second; the benchmark's
-    // searches are no "go" and print none.
-    if (runState.searching && elapsed > 5000 && int32_t(now - runState.lastOutputTime) > 1000) {
-        runState.lastOutputTime = now;
-        if (runState.delayedOutput[0]) {
-            printf("%s", runState.delayedOutput);
-            runState.delayedOutput[0] = 0;
-            fflush(stdout);
+    int32_t  elapsed = int32_t(now - rootResult.startTime);
+    // The benchmark's searches and perft are no "go" and print no currmove line.
+    if (session.phase == SearchPhase::Searching && elapsed > CurrMoveDelay
+        && int32_t(now - lastOutputTime) > CurrMoveSpacing) {
+        lastOutputTime = now;
+        if (worker->rootMovesBegun != rootMovesShown) {
+            rootMovesShown = worker->rootMovesBegun;
+            printCurrentMove(worker->rootMove, worker->rootMoveNumber);
         }
     }
     if (limits.moveTime && !limits.ponderPending && microTicks() >= limits.moveDeadline) return true;
@@ -82,15 +97,7 @@ static bool timeIsUp(int insideSearch) {
     if (limits.untimed || (limits.moveTime && !limits.clockGiven)) return false;
     if (elapsed > limits.hardLimit) return true;
     if (insideSearch) return false;
-    if (int64_t(elapsed) * 2 > limits.hardLimit) return true;
+    if (int64_t(elapsed) * NewIterationHardShare > limits.hardLimit) return true;
     if (rootResult.scoreDropped) return false;
     return softBudgetUsed(elapsed);
-}
-
-bool softBudgetUsed(int32_t elapsed) {
-    int64_t used = elapsed, budget = limits.softLimit;
-    return used > budget
-           || (!rootResult.bestMoveChanged && used * 16 > budget * 12)
-           || (rootResult.bestMoveStable && used * 16 > budget * 9)
-           || (rootResult.easyMove && used * 16 > budget * 4);
 }

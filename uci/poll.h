@@ -1,13 +1,6 @@
-// uci/poll.h: the time tests of the input poll (pollInput itself is declared in
-// search/control.h, beside the search that calls it)
+// uci/poll.h: the input poll. pollInput, pollFromTree and startPolling are declared in
+// search/control.h, beside the search that calls them; this is where the fuzz harness joins in.
 #pragma once
-#include <cstdint>
-
-extern int      inputIgnored;     // set once input must not be read any more (quit or the end of
-                                  // input during the benchmark, or a benchmark run from the
-                                  // command line); the poll then only looks at the clock
-
-bool softBudgetUsed(int32_t elapsed);   // the soft-budget tests of an iteration's end, from the root search's flags
 
 #if defined(VESK_FUZZ)
 // Supplied by the fuzz harness and called at every poll once the waiting input has been

@@ -1,76 +1,16 @@
-// uci/session.cpp: start-up, a new game, the test reset and the end of the program
+// uci/session.cpp: the session record, a new game, the end of the program and the run of a
+// count on the root
 #include "uci/session.h"
-#include <cstdio>
-#include <cstring>
-#include "base/build.h"
-#include "base/memory.h"
 #include "base/platform.h"
-#include "board/attacks.h"
-#include "board/history.h"
-#include "board/worker.h"
 #include "board/setup.h"
-#include "eval/evaluate.h"
-#include "eval/material.h"
-#include "eval/pawns.h"
-#include "eval/tables.h"
+#include "board/worker.h"
+#include "search/abort.h"
 #include "search/control.h"
 #include "search/hash.h"
 #include "search/picker.h"
 #include "search/threads.h"
-#include "uci/bench.h"
-#include "uci/loop.h"
-#include "uci/options.h"
-#include "uci/poll.h"
 
-// Start-up: every module's set-up, in the order they depend on each other. The processor
-// queries pick the evaluation build and (32-bit) the prefetch; the geometry tables come
-// before everything that reads them; the new game sets up the start position, which needs
-// the keys, the piece-square values and the hash table. Each step runs once per process.
-void initEngine() {
-    static bool done = false;
-    if (done) return;
-    done        = true;
-    usePopcount = cpuHasPopcount();
-    usePrefetch = cpuHasPrefetch();
-    resetSearchControl(ControlReset::StartUp);
-    resetOptions();
-    hashDate = 1;
-    // The two fixed hash tables are read at random like the transposition table; they must
-    // be given large pages before their first write.
-    adviseLargePages(worker->PawnHash, sizeof worker->PawnHash);
-    adviseLargePages(PvHash, sizeof PvHash);
-    // Written once now, so that their pages are mapped before the first search: faulted in
-    // by the search's own probes they cost the first move of a game several milliseconds.
-    resetWorker(worker);
-    clearPvHash();
-    resizeHash(DefaultHashMb);
-    initTables();
-    initEvalTables();
-    initFenCodes();
-    initKeys();
-    initMaterialTable();
-    newGame();
-}
-
-// Everything a session can change goes back to its start-up value; the constant tables
-// are filled once and kept. The table shrinks to the smallest size, which keeps the reset
-// cheap for a fuzzer that runs thousands of sessions, and only a resize or a clear can
-// change what a search sees. Output and input are left as the harness set them up, apart
-// from what the input layer still holds of the last session.
-void resetEngineForTest() {
-    initEngine();
-    resetSearchControl(ControlReset::StartUp);
-    resetOptions();
-    resetCommandLoop();
-    benchmarkRunning = 0;
-    inputIgnored     = 0;
-    hashDate         = 1;
-    resetWorker(worker);
-    resizeHash(MinHashMb);   // newGame clears it, whether it could be resized or not
-    clearPvHash();
-    newGame();
-    prepareInput();
-}
+Session session;
 
 // A new game forgets everything learnt about earlier positions (the transposition table
 // and the history cells), returns to the start position and leaves the search idle.
@@ -81,17 +21,19 @@ void newGame() {
     resetSearchControl(ControlReset::NewGame);
 }
 
-void startEngine() {
-    initEngine();
-    setvbuf(stdout, nullptr, _IONBF, 0);
-    fflush(nullptr);
-    prepareOutput();
-    prepareInput();
-    printf("%s\n\n", EngineName);
-}
-
 void quit() {
     stopHelpers();   // none may touch the table once it is gone
     releaseHash();
     endProgram(0);
+}
+
+bool runOnRoot(LoopMode mode, void (*task)(void* context), void* context) {
+    session.mode = mode;
+    startPolling();
+    bool done = runAbortable(task, context);
+    if (!done) restoreRoot();
+    session.mode          = LoopMode::Commands;
+    signals.stopRequested = 0;
+    if (session.quitPending) quit();
+    return done;
 }

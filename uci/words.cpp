@@ -22,15 +22,20 @@ const char* nextWord(const char* word) {
     return word;
 }
 
+int copyWord(const char* word, char* text, int capacity) {
+    int length = 0;
+    while (word[length] && word[length] != ' ') length++;
+    int kept = length < capacity - 1 ? length : capacity - 1;
+    memcpy(text, word, size_t(kept));
+    text[kept] = 0;
+    return length;
+}
+
 // Coordinate notation: two squares, and a promotion piece after them. Longer or shorter
 // words are no move; parseMove judges the letters.
 int moveWordText(const char* word, char* text) {
-    int length = 0;
-    while (word[length] && word[length] != ' ') length++;
-    if (length < 4 || length > 5) return 0;
-    memcpy(text, word, size_t(length));
-    text[length] = 0;
-    return length;
+    int length = copyWord(word, text, 6);
+    return length >= 4 && length <= 5 ? length : 0;
 }
 
 int readNumber(const char* text) {

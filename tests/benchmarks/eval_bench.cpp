@@ -6,7 +6,7 @@
 #include "eval/pawns.h"
 #include "tests/support/eval_positions.h"
 #include "tests/support/processor.h"
-#include "uci/session.h"
+#include "uci/startup.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "board/setup.h"
 #include "board/attackmaps.h"
 #include "tests/support/eval_positions.h"
-#include "uci/session.h"
+#include "uci/startup.h"
 
 namespace {
 

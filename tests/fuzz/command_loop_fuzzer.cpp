@@ -38,6 +38,7 @@
 #include "uci/bench.h"
 #include "uci/loop.h"
 #include "uci/session.h"
+#include "uci/startup.h"
 #include "uci/poll.h"
 
 namespace {
@@ -85,7 +86,9 @@ bool largestChunkFits(const uint8_t* data, size_t size) {
 // The root record's derived fields against a recomputation from the board, and the board's
 // bitboards against its squares.
 void checkIdleEngine() {
-    if (runState.searching || runState.returnArmed || benchmarkRunning || worker->current != worker->StateStack) abort();
+    if (session.phase == SearchPhase::Searching || worker->returnArmed || session.mode != LoopMode::Commands
+        || worker->current != worker->StateStack)
+        abort();
     const PositionState& root = worker->StateStack[0];
     static PositionState fresh;
     fresh = root;
@@ -116,7 +119,7 @@ void checkIdleEngine() {
 void endProgram(int) { longjmp(sessionEnd, 1); }
 
 void fuzzPollHook() {
-    if (worker->nodes > searchNodeBudget || ++sessionPolls > SessionPollBudget) runState.stopRequested = 1;
+    if (worker->nodes > searchNodeBudget || ++sessionPolls > SessionPollBudget) signals.stopRequested = 1;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -7,6 +7,7 @@
 #include "tests/support/legal_moves.h"
 #include "uci/inspect.h"
 #include "uci/session.h"
+#include "uci/startup.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "tests/support/eval_positions.h"
 #include "tests/support/legal_moves.h"
 #include "tests/support/mirror.h"
-#include "uci/session.h"
+#include "uci/startup.h"
 
 namespace {
 

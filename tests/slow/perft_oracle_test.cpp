@@ -8,7 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 #include "tests/support/legal_moves.h"
-#include "uci/session.h"
+#include "uci/startup.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 #include "uci/loop.h"
-#include "uci/session.h"
+#include "uci/startup.h"
 
 namespace support {
 

@@ -9,8 +9,9 @@
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "search/hash.h"
-#include "search/search.h"
+#include "search/node.h"
 #include "uci/session.h"
+#include "uci/startup.h"
 
 namespace support {
 
@@ -18,15 +19,14 @@ class SearchRootTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { initEngine(); }
 
-    // The root as the search driver leaves it: fresh tables and history, clean records below the
-    // root, a new table generation, and no input poll (no GUI is listening).
+    // The root as the search driver leaves it: a fresh worker, fresh tables and history, a new
+    // table generation, and no input poll (no GUI is listening).
     void setRoot(const char* fen) {
+        resetWorker(worker);
         newGame();
         clearPvHash();
         ASSERT_TRUE(setupFromFen(fen)) << fen;
-        clearPlies();
         hashDate++;
-        worker->nodes = 0;
         worker->pollDue = UINT64_MAX;
     }
 
