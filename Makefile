@@ -1,5 +1,6 @@
 # Thin wrapper around CMake: the common paths are one word each.
 SANBUILD ?= build-sanitize
+TSANBUILD ?= build-tsan
 FUZZBUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
@@ -8,7 +9,7 @@ DEBBUILD ?= build-deb
 DEBUGBUILD ?= build-debug
 PGOBUILD ?= build-pgo
 PGO_DEPTH ?= 8
-ENGINES  := vesk vesk-32 vesk-32-basic
+ENGINES  := vesk vesk-32 vesk-32-basic vesk-plus
 PREFIX   ?= /usr/local
 DESTDIR  ?=
 
@@ -25,7 +26,7 @@ WITH_CXX ?=
 # distributed testing workers.
 EXE ?=
 
-.PHONY: all run test deps deps-build configure debug pgo sanitize fuzz bench speedtest install uninstall deb test-dist format clean help
+.PHONY: all run test deps deps-build configure debug pgo sanitize tsan fuzz bench speedtest install uninstall deb test-dist format clean help
 .PHONY: windows windows-zip arm64 test-windows test-arm64
 .PHONY: wasm npm-package web serve test-wasm
 
@@ -58,7 +59,8 @@ deps-build:
 	@./scripts/install-deps build
 
 # Everything CI runs: install what is missing, build all builds with warnings as errors,
-# run the whole suite, then the suite again under AddressSanitizer and UBSan.
+# run the whole suite, then the suite again under AddressSanitizer and UBSan, and the
+# threaded search under ThreadSanitizer.
 test: deps
 	$(WITH_CXX) cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
@@ -67,6 +69,7 @@ test: deps
 	$(MAKE) test-windows test-arm64
 	$(MAKE) test-wasm
 	$(MAKE) sanitize
+	$(MAKE) tsan
 
 # make EXE=, make install and uninstall into a temporary root, and make deb, each checked
 # by the bench signature of the engine that comes out.
@@ -77,6 +80,14 @@ sanitize: deps-build
 	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_SANITIZE=ON -DVESK_WERROR=ON >/dev/null
 	cmake --build $(SANBUILD) -j $(JOBS)
 	cd $(SANBUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
+
+# vesk-plus under ThreadSanitizer, driven through searches on several threads with the
+# commands that act between and during them; any report outside the deliberate races of
+# the shared tables (tests/tsan/suppressions.txt) fails.
+tsan: deps-build
+	cmake -S . -B $(TSANBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TSAN=ON -DVESK_WERROR=ON >/dev/null
+	cmake --build $(TSANBUILD) -j $(JOBS) --target vesk-plus
+	bash tests/tsan/threads.sh $(TSANBUILD)/bin/vesk-plus
 
 # The command-loop fuzzer (clang and libFuzzer, under ASan and UBSan), run for FUZZ_SECONDS
 # on a copy of the seed corpus that keeps growing between runs; findings land in
@@ -99,7 +110,7 @@ speedtest: all
 	@[ -n '$(BASE)' ] || { echo "make speedtest: name the revision to compare with, BASE=<revision>"; exit 2; }
 	./scripts/speedtest -b $(BUILD)/bin $(if $(PAIRS),-p $(PAIRS)) $(if $(DEPTH),-d $(DEPTH)) $(BASE)
 
-# The three engines built with a profile of their own bench at PGO_DEPTH: instrumented
+# The engines built with a profile of their own bench at PGO_DEPTH: instrumented
 # first, trained, then rebuilt in the same folder from the profile. The result must keep
 # the bench signature.
 pgo: deps-build
@@ -128,13 +139,13 @@ install: all
 uninstall:
 	@./scripts/install-record remove $(BUILD)
 
-# A Debian package of the 64-bit engine, laid out like Debian's own chess engines:
+# A Debian package of the 64-bit engines (vesk and vesk-plus), laid out like Debian's own chess engines:
 # $(DEBBUILD)/vesk_<version>_<arch>.deb.
 deb:
 	@./scripts/install-deps build deb
 	$(WITH_CXX) cmake -S . -B $(DEBBUILD) -DCMAKE_BUILD_TYPE=Release -DVESK_DEB=ON -DVESK_32BIT=OFF \
 	    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON $(CMAKE_FLAGS) >/dev/null
-	cmake --build $(DEBBUILD) -j $(JOBS) --target vesk vesk-deb-files
+	cmake --build $(DEBBUILD) -j $(JOBS) --target vesk vesk-plus vesk-deb-files
 	cd $(DEBBUILD) && cpack -G DEB >/dev/null
 	@ls $(DEBBUILD)/*.deb
 
@@ -147,34 +158,40 @@ ARMBUILD   ?= build-arm64
 VERSION    := 1.1
 WINDOWS_ZIP = $(WINBUILD)/vesk-$(VERSION)-windows.zip
 
-# build-windows/vesk.exe (64-bit), vesk-32.exe and vesk-32-basic.exe (32-bit), stripped of
-# their symbols as they ship (the build trees keep them for debugging); the 64-bit tree also
-# holds the relay that the Wine tests put between a Linux pipe and an engine, and the driver
-# that types into a Wine console.
+# build-windows/vesk.exe (64-bit), vesk-32.exe and vesk-32-basic.exe (32-bit) and
+# vesk-plus.exe (64-bit, from the compiler with the POSIX thread model), stripped of their
+# symbols as they ship (the build trees keep them for debugging); the 64-bit tree also holds
+# the relay that the Wine tests put between a Linux pipe and an engine, and the driver that
+# types into a Wine console.
 windows:
 	@./scripts/install-deps windows
 	cmake -S . -B $(WINBUILD)/x86_64 -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON \
 	    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32.cmake >/dev/null
 	cmake -S . -B $(WINBUILD)/i686 -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON \
 	    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-w64-mingw32.cmake >/dev/null
+	cmake -S . -B $(WINBUILD)/x86_64-posix -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32-posix.cmake >/dev/null
 	cmake --build $(WINBUILD)/x86_64 -j $(JOBS)
 	cmake --build $(WINBUILD)/i686 -j $(JOBS)
+	cmake --build $(WINBUILD)/x86_64-posix -j $(JOBS)
 	x86_64-w64-mingw32-strip -o $(WINBUILD)/vesk.exe $(WINBUILD)/x86_64/bin/vesk.exe
+	x86_64-w64-mingw32-strip -o $(WINBUILD)/vesk-plus.exe $(WINBUILD)/x86_64-posix/bin/vesk-plus.exe
 	for f in vesk-32 vesk-32-basic; do i686-w64-mingw32-strip -o $(WINBUILD)/$$f.exe $(WINBUILD)/i686/bin/$$f.exe; done
 
-# The release archive: the folder vesk-$(VERSION) with the three programs, the Windows
+# The release archive: the folder vesk-$(VERSION) with the four programs, the Windows
 # users' own README.txt (packaging/windows/README.txt), the licence and the changelog, the
 # texts with Windows line ends.
 windows-zip: windows
 	rm -rf $(WINBUILD)/zip $(WINDOWS_ZIP)
 	mkdir -p $(WINBUILD)/zip/vesk-$(VERSION)
-	cp $(WINBUILD)/vesk.exe $(WINBUILD)/vesk-32.exe $(WINBUILD)/vesk-32-basic.exe $(WINBUILD)/zip/vesk-$(VERSION)/
+	cp $(WINBUILD)/vesk.exe $(WINBUILD)/vesk-32.exe $(WINBUILD)/vesk-32-basic.exe $(WINBUILD)/vesk-plus.exe \
+	    $(WINBUILD)/zip/vesk-$(VERSION)/
 	for f in packaging/windows/README.txt LICENSE CHANGELOG.md; do \
 	    name=$${f##*/}; sed "s/$$/\r/" $$f > $(WINBUILD)/zip/vesk-$(VERSION)/$${name%.*}.txt; done
 	cd $(WINBUILD)/zip && zip -q -r -X ../vesk-$(VERSION)-windows.zip vesk-$(VERSION)
 	@ls $(WINDOWS_ZIP)
 
-# build-arm64/bin/vesk for 64-bit ARM Linux. On an ARM board itself, plain `make` builds it.
+# build-arm64/bin/vesk and vesk-plus for 64-bit ARM Linux. On an ARM board itself, plain `make` builds it.
 arm64:
 	@./scripts/install-deps arm64
 	cmake -S . -B $(ARMBUILD) -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON \
@@ -256,7 +273,7 @@ format:
 # Every build folder: the default one, the sanitized, fuzz, debug, profile and package
 # builds, and one per compiler named with CXX=.
 clean:
-	rm -rf build build-* $(BUILD) $(SANBUILD) $(FUZZBUILD) $(DEBBUILD) $(DEBUGBUILD) $(PGOBUILD)
+	rm -rf build build-* $(BUILD) $(SANBUILD) $(TSANBUILD) $(FUZZBUILD) $(DEBBUILD) $(DEBUGBUILD) $(PGOBUILD)
 	@[ ! -L compile_commands.json ] || rm -f compile_commands.json
 
 help:
@@ -268,6 +285,7 @@ help:
 	@echo "make test           install what is missing, build all builds, run all tests (also sanitized)"
 	@echo "make test-dist      check make EXE=, make install/uninstall and make deb (part of make test)"
 	@echo "make sanitize       build and test the 64-bit build under ASan and UBSan"
+	@echo "make tsan           build vesk-plus under ThreadSanitizer and drive its threaded search (part of make test)"
 	@echo "make fuzz           fuzz the command loop for FUZZ_SECONDS (default 600) under ASan and UBSan"
 	@echo "make bench          print the bench signature (DEPTH=N searches another depth)"
 	@echo "make speedtest BASE=<rev>  nodes per second of the engines against those of revision <rev>"
@@ -276,10 +294,10 @@ help:
 	@echo "make configure      configure $(BUILD)/ without building"
 	@echo "make install        install the engines, vesk(6) and the docs in DESTDIR/PREFIX (PREFIX=/usr/local)"
 	@echo "make uninstall      remove what make install put there"
-	@echo "make deb            build a Debian package of the 64-bit engine in $(DEBBUILD)/"
-	@echo "make windows        cross-compile vesk.exe, vesk-32.exe and vesk-32-basic.exe into $(WINBUILD)/"
+	@echo "make deb            build a Debian package of the 64-bit engines in $(DEBBUILD)/"
+	@echo "make windows        cross-compile vesk.exe, vesk-32.exe, vesk-32-basic.exe and vesk-plus.exe into $(WINBUILD)/"
 	@echo "make windows-zip    the Windows release archive $(WINDOWS_ZIP)"
-	@echo "make arm64          cross-compile the 64-bit engine for ARM Linux into $(ARMBUILD)/"
+	@echo "make arm64          cross-compile the 64-bit engines for ARM Linux into $(ARMBUILD)/"
 	@echo "make test-windows   test the Windows builds under Wine (part of make test)"
 	@echo "make test-arm64     test the ARM build under qemu (part of make test)"
 	@echo "make wasm          build the engine to WebAssembly: $(WASMBUILD)/vesk.js and vesk.wasm"

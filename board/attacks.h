@@ -4,12 +4,6 @@
 
 constexpr int SliderAttacksSize = 107648;   // 5248 bishop entries, then 102400 rook entries
 
-// Castling on White's side (Black's is 56 squares up): the squares between king and rook,
-// which must be empty, and on the long side the two the king crosses, which must be safe.
-constexpr Bitboard ShortCastlePath    = 0x60;   // f1 g1
-constexpr Bitboard LongCastlePath     = 0x0E;   // b1 c1 d1
-constexpr Bitboard LongCastleKingPath = 0x0C;   // c1 d1
-
 extern Bitboard KnightAttacks[64], KingAttacks[64], KingZone[64], PawnAttacks[2][64];
 extern Bitboard Above[64], Below[64], FileAhead[64], FileBehind[64];
 extern Bitboard AdjacentFiles[64], AdjacentAhead[64], AdjacentBehind[64];

@@ -3,36 +3,15 @@
 #include <cassert>
 #include "base/platform.h"
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "board/incremental.h"
 #include "board/worker.h"
 #include "board/setup.h"
-
-// Castling rights that survive a move from or to each square (rank 1 at the top).
-// clang-format off
-static const uint8_t CastleMask[64] = {
-    0xFB, 0xFF, 0xFF, 0xFF, 0xFA, 0xFF, 0xFF, 0xFE,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xF7, 0xFF, 0xFF, 0xFF, 0xF5, 0xFF, 0xFF, 0xFD,
-};
-// clang-format on
 
 static inline int weight(int code)          { return MaterialIndexWeight[code]; }
 static inline int psq(int code, int sq)     { return PieceSquare[code][sq]; }
 static inline void moveBit(int code, int from, int to) {
     worker->board.bitboards[code] ^= squareBit(from) | squareBit(to);
-}
-
-// The rook's squares of a castling move, from the king's destination.
-static inline void castleRookSquares(int kingTo, int& rookFrom, int& rookTo) {
-    assert(kingTo == G1 || kingTo == C1 || kingTo == G8 || kingTo == C8);
-    const bool kingSide = fileOf(kingTo) == 6;
-    rookFrom = kingTo + (kingSide ? 1 : -2);
-    rookTo   = kingTo + (kingSide ? -1 : 1);
 }
 
 static inline void prefetchTransTable(uint64_t key) { prefetch(hashCluster(key)); }
@@ -48,6 +27,7 @@ static inline void prefetchPawnEntry(uint64_t pawnKey) {
 // __restrict lets the compiler keep the parent's fields in registers across the writes to the
 // worker's board, which for all it knows could lie inside either record.
 static void promote(Move move, int to, int c, PositionState* N);
+static void makeCastle(Move move, int c, const PositionState* __restrict P, PositionState* __restrict N);
 static void makeCapture(Move move, int from, int to, int piece, int captured, const PositionState* __restrict P,
                         PositionState* __restrict N);
 static void updateSliders(const PositionState* __restrict P, PositionState* __restrict N, Bitboard changed, Bitboard fresh);
@@ -88,7 +68,13 @@ void makeMove(Move move) {
 
     N->epSquare = 0;
     const int captured = board.squares[to];
-    if (captured) {
+    if (moveFlags(move) == MoveCastle) {
+        // Tested first: in Chess960 the king may land on its own rook's square.
+        makeCastle(move, c, P, N);
+        const CastleRule& rule = CastleRules[castleIndexByKingTo(c, to)];
+        changed = squareBit(from) | squareBit(to) | squareBit(rule.rookFrom) | squareBit(rule.rookTo);
+        fresh   = squareBit(rule.rookTo);
+    } else if (captured) {
         makeCapture(move, from, to, piece, captured, P, N);
         N->fifty = 0;
         changed  = squareBit(from);
@@ -142,21 +128,6 @@ void makeMove(Move move) {
             } else {
                 N->pawnKey = P->pawnKey;
             }
-            if (moveFlags(move) == MoveCastle) {
-                const int rook = WhiteRook + c;
-                int rf, rt;
-                castleRookSquares(to, rf, rt);
-                N->fifty = 0;
-                board.squares[rf] = 0;
-                board.squares[rt] = uint8_t(rook);
-                moveBit(rook, rf, rt);
-                moveBit(c, rf, rt);
-                N->psqScore += psq(rook, rt) - psq(rook, rf);
-                N->key      ^= PieceKeys[rook][rf] ^ PieceKeys[rook][rt];
-                N->attacks[rt] = rookAttacks(rt, occupancy());
-                changed |= squareBit(rf) | squareBit(rt);
-                fresh   |= squareBit(rt);
-            }
         }
     }
 
@@ -179,6 +150,36 @@ void makeMove(Move move) {
     worker->gamePly++;
     assert(worker->gamePly < KeyHistorySize);
     worker->KeyHistory[worker->gamePly] = N->key;
+}
+
+// King and rook go to their squares of the rule. Either may already stand on its own target, or
+// on the other's start, so both leave the board before either is put down, and every update
+// is a difference that comes to nothing when a piece stays where it is.
+static void makeCastle(Move move, int c, const PositionState* __restrict P, PositionState* __restrict N) {
+    const CastleRule& rule = CastleRules[castleIndexByKingTo(c, moveTo(move))];
+    const int king = WhiteKing + c, rook = WhiteRook + c;
+    const int kf = rule.kingFrom, kt = rule.kingTo, rf = rule.rookFrom, rt = rule.rookTo;
+    Board& board = worker->board;
+    assert(moveFrom(move) == kf && board.squares[kf] == king && board.squares[rf] == rook);
+    board.squares[kf] = 0;
+    board.squares[rf] = 0;
+    board.squares[kt] = uint8_t(king);
+    board.squares[rt] = uint8_t(rook);
+    const Bitboard kingMoves = squareBit(kf) ^ squareBit(kt), rookMoves = squareBit(rf) ^ squareBit(rt);
+    board.bitboards[king] ^= kingMoves;
+    board.bitboards[rook] ^= rookMoves;
+    board.bitboards[c]    ^= kingMoves ^ rookMoves;
+
+    N->captured      = 0;
+    N->fifty         = 0;
+    N->castleRights  = P->castleRights & CastleMask[kf] & CastleMask[kt];
+    N->psqScore      = P->psqScore + psq(king, kt) - psq(king, kf) + psq(rook, rt) - psq(rook, rf);
+    N->key           = P->key ^ PieceKeys[king][kf] ^ PieceKeys[king][kt] ^ PieceKeys[rook][rf] ^ PieceKeys[rook][rt]
+                     ^ CastleKeys[P->castleRights] ^ CastleKeys[N->castleRights];
+    N->materialIndex = P->materialIndex;
+    N->pawnKey       = P->pawnKey ^ PieceKeys[king][kf] ^ PieceKeys[king][kt];
+    prefetchPawnEntry(N->pawnKey);
+    N->attacks[rt]   = rookAttacks(rt, occupancy());
 }
 
 // The pawn already stands on its destination; swap it for the new piece.
@@ -265,6 +266,22 @@ static void updateSliders(const PositionState* __restrict P, PositionState* __re
     }
 }
 
+// Both pieces lift off before either goes back, as in makeCastle.
+static void unmakeCastle(int kingTo, int us) {
+    const CastleRule& rule = CastleRules[castleIndexByKingTo(us, kingTo)];
+    const int king = WhiteKing + us, rook = WhiteRook + us;
+    Board& board = worker->board;
+    board.squares[rule.kingTo] = 0;
+    board.squares[rule.rookTo] = 0;
+    board.squares[rule.kingFrom] = uint8_t(king);
+    board.squares[rule.rookFrom] = uint8_t(rook);
+    const Bitboard kingMoves = squareBit(rule.kingFrom) ^ squareBit(rule.kingTo);
+    const Bitboard rookMoves = squareBit(rule.rookFrom) ^ squareBit(rule.rookTo);
+    board.bitboards[king] ^= kingMoves;
+    board.bitboards[rook] ^= rookMoves;
+    board.bitboards[us]   ^= kingMoves ^ rookMoves;
+}
+
 void unmakeMove(Move move) {
     Board& board = worker->board;
     PositionState* const N = worker->current;
@@ -272,6 +289,12 @@ void unmakeMove(Move move) {
     const int us   = t ^ 1;
     const int from = moveFrom(move);
     const int to   = moveTo(move);
+    if (moveFlags(move) == MoveCastle) {
+        unmakeCastle(to, us);
+        worker->gamePly--;
+        worker->current = N - 1;
+        return;
+    }
     int piece;
     if (isPromotion(move)) {
         board.bitboards[board.squares[to]] &= ~squareBit(to);
@@ -290,14 +313,6 @@ void unmakeMove(Move move) {
     if (captured) {
         board.bitboards[captured] |= squareBit(to);
         board.bitboards[t]        |= squareBit(to);
-    } else if (moveFlags(move) == MoveCastle) {
-        const int rook = WhiteRook + us;
-        int rf, rt;
-        castleRookSquares(to, rf, rt);
-        board.squares[rt] = 0;
-        board.squares[rf] = uint8_t(rook);
-        moveBit(rook, rt, rf);
-        moveBit(us, rt, rf);
     } else if (moveFlags(move) == MoveEnPassant) {
         const int sq = to ^ 8, victim = WhitePawn + t;
         board.squares[sq] = uint8_t(victim);

@@ -2,6 +2,7 @@
 #include "board/movecheck.h"
 #include "board/attackmaps.h"
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/worker.h"
@@ -9,7 +10,7 @@
 const int SeeValue[16] = { 0, 0, 1, 1, 3, 3, 3, 3, 3, 3, 5, 5, 10, 10, 1000, 1000 };
 
 static bool promotionFlagsFit(Move move, int to);
-static bool castlingIsOpen(int colour, int to);
+static bool castlingIsOpen(int colour, int from, int to);
 
 // A foreign move (hash move, killer, stored variation) may come from another position, or be any
 // 16-bit pattern after a hash collision: everything makeMove relies on is checked here, so that
@@ -22,6 +23,8 @@ bool moveIsValid(Move move) {
     const Bitboard toBit = squareBit(to);
 
     if (!piece || (piece & 1) != us) return false;
+    // Before the test of the destination: in Chess960 the king may land on its own rook.
+    if (flags == MoveCastle) return piece >= WhiteKing && castlingIsOpen(us, from, to);
     if (piece >= WhiteLightBishop && piece < WhiteKing
         && (!(QueenLines[from] & toBit) || (Between[from][to] & occupancy())))
         return false;
@@ -31,7 +34,6 @@ bool moveIsValid(Move move) {
     // The e.p. square is 0 when there is none, and a1 is a real square: test it is set.
     if (flags == MoveEnPassant)
         return pawn && st->epSquare && to == st->epSquare && (PawnAttacks[us][from] & toBit);
-    if (flags == MoveCastle) return piece >= WhiteKing && castlingIsOpen(us, to) && from == (us == White ? E1 : E8);
     if (isPromotion(move)) {
         if (!pawn || !promotionFlagsFit(move, to)) return false;
     } else if (flags)
@@ -66,19 +68,15 @@ static bool promotionFlagsFit(Move move, int to) {
 }
 
 // The king's start and destination squares are not tested for attack: the search finds a king
-// left in check after making the move. Only g1/c1 (g8/c8) are castling destinations.
-static bool castlingIsOpen(int colour, int to) {
+// left in check after making the move. Only the c- and g-file squares of the first rank are
+// castling destinations.
+static bool castlingIsOpen(int colour, int from, int to) {
     const PositionState* st = worker->current;
-    const int base = colour == White ? 0 : 56;
-    const Bitboard occ = occupancy();
-    const Bitboard danger = attacksBy(st, colour ^ 1);
-    if (to == G1 + base)
-        return (st->castleRights & (colour == White ? CastleWhiteShort : CastleBlackShort))
-            && !(occ & (ShortCastlePath << base)) && !(danger & squareBit(F1 + base));
-    if (to == C1 + base)
-        return (st->castleRights & (colour == White ? CastleWhiteLong : CastleBlackLong))
-            && !(occ & (LongCastlePath << base)) && !(danger & squareBit(D1 + base));
-    return false;
+    const int index = castleIndexByKingTo(colour, to);
+    const CastleRule& rule = CastleRules[index];
+    return (st->castleRights & castleRightOf(index)) && from == rule.kingFrom && to == rule.kingTo
+        && !(occupancy() & rule.mustBeEmpty)
+        && !(attacksBy(st, colour ^ 1) & rule.kingPath & ~squareBit(rule.kingTo));
 }
 
 // Judged on the piece standing on from: a promotion counts as a pawn move and castling as a king

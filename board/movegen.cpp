@@ -6,6 +6,7 @@
 // square upwards, piece by piece and destination by destination, so the emission order is fixed.
 #include "board/movegen.h"
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "board/history.h"
 #include "board/worker.h"
 
@@ -126,17 +127,16 @@ static ScoredMove* quiets(ScoredMove* out) {
     const Bitboard occ = occupancy(), empty = ~occ, danger = enemyAttacks(st, Us);
     const int king = WhiteKing + Us;
 
-    // Castling: the squares the king crosses must be empty and unattacked. The king's own square
-    // is not tested: this generator is never used in check.
-    const int base = Us == White ? 0 : 56;
-    const int shortRight = Us == White ? CastleWhiteShort : CastleBlackShort;
-    const int longRight  = Us == White ? CastleWhiteLong  : CastleBlackLong;
-    const Bitboard shortPath = ShortCastlePath << base, longPath = LongCastlePath << base;
-    const Bitboard longSafe  = LongCastleKingPath << base;
-    if ((st->castleRights & shortRight) && !(occ & shortPath) && !(danger & shortPath))
-        out = emit(out, E1 + base, G1 + base, MoveCastle, historyKey(king, G1 + base));
-    if ((st->castleRights & longRight) && !(occ & longPath) && !(danger & longSafe))
-        out = emit(out, E1 + base, C1 + base, MoveCastle, historyKey(king, C1 + base));
+    // Castling, short before long, by the game's rules. The king's own square is not tested:
+    // this generator is never used in check.
+    const CastleRule& castleShort = CastleRules[shortCastleIndex(Us)];
+    const CastleRule& castleLong  = CastleRules[longCastleIndex(Us)];
+    if ((st->castleRights & castleRightOf(shortCastleIndex(Us))) && !(occ & castleShort.mustBeEmpty)
+        && !(danger & castleShort.kingPath))
+        out = emit(out, castleShort.kingFrom, castleShort.kingTo, MoveCastle, historyKey(king, castleShort.kingTo));
+    if ((st->castleRights & castleRightOf(longCastleIndex(Us))) && !(occ & castleLong.mustBeEmpty)
+        && !(danger & castleLong.kingPath))
+        out = emit(out, castleLong.kingFrom, castleLong.kingTo, MoveCastle, historyKey(king, castleLong.kingTo));
 
     // Pawn pushes by destination; a pawn's double push comes before its single push.
     const int pawn = WhitePawn + Us;

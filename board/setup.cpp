@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "board/incremental.h"
 #include "board/movegen.h"
 
@@ -19,6 +20,8 @@ struct FenPosition {
     uint8_t squares[64];
     int     turn;
     int     castleRights;
+    int     castleRook[4];   // the rook's home of each right by its bit number, -1 where none
+    int     king[2];         // each colour's king square, -1 when there is not exactly one
     int     epSquare;
     int     fifty;        // the half-move clock, clamped to RootFiftyCap
     int     moveNumber;   // 1 when the field is missing
@@ -26,6 +29,8 @@ struct FenPosition {
 
 static bool readFen(const char* text, FenPosition& fen);
 static int  readEpSquare(const char* p, const FenPosition& fen);
+static const unsigned char* readStandardRights(const unsigned char* p, FenPosition& fen);
+static const unsigned char* readChess960Rights(const unsigned char* p, FenPosition& fen);
 static int  readClock(const unsigned char*& p, int most, int dflt);
 static bool positionIsPlayable();
 
@@ -69,6 +74,11 @@ bool setupFromFen(const char* text) {
     PositionState* const savedCurrent   = worker->current;
     const uint64_t       savedKey0      = worker->KeyHistory[0];
     const int32_t        savedPly       = worker->gamePly;
+    CastleRule           savedRules[4];
+    uint8_t              savedMask[64];
+    memcpy(savedRules, CastleRules, sizeof savedRules);
+    memcpy(savedMask, CastleMask, sizeof savedMask);
+    setCastleRules(fen.castleRook, fen.king);
 
     worker->current = worker->StateStack;
     memset(&worker->board, 0, sizeof worker->board);
@@ -92,6 +102,8 @@ bool setupFromFen(const char* text) {
     worker->current       = savedCurrent;
     worker->KeyHistory[0] = savedKey0;
     worker->gamePly       = savedPly;
+    memcpy(CastleRules, savedRules, sizeof savedRules);
+    memcpy(CastleMask, savedMask, sizeof savedMask);
     return false;
 }
 
@@ -126,20 +138,15 @@ static bool readFen(const char* text, FenPosition& fen) {
 
     if (*p) fen.turn = (*p++ == 'b') ? Black : White;
 
+    for (int c = 0; c < 2; c++) {
+        fen.king[c] = -1;
+        for (int sq = 0; sq < 64; sq++)
+            if (fen.squares[sq] == WhiteKing + c) fen.king[c] = fen.king[c] < 0 ? sq : 64;
+        if (fen.king[c] == 64) fen.king[c] = -1;
+    }
+    for (int i = 0; i < 4; i++) fen.castleRook[i] = -1;
     if (*p) p++;
-    if (*p == '-') p++;
-    if (*p == 'K') { fen.castleRights |= CastleWhiteShort; p++; }
-    if (*p == 'Q') { fen.castleRights |= CastleWhiteLong;  p++; }
-    if (*p == 'k') { fen.castleRights |= CastleBlackShort; p++; }
-    if (*p == 'q') { fen.castleRights |= CastleBlackLong;  p++; }
-
-    // A right is only kept while its king and rook stand at home: anything else would let
-    // make-move castle with a piece that is not there.
-    const uint8_t* sq = fen.squares;
-    if (sq[E1] != WhiteKing || sq[H1] != WhiteRook) fen.castleRights &= ~CastleWhiteShort;
-    if (sq[E1] != WhiteKing || sq[A1] != WhiteRook) fen.castleRights &= ~CastleWhiteLong;
-    if (sq[E8] != BlackKing || sq[H8] != BlackRook) fen.castleRights &= ~CastleBlackShort;
-    if (sq[E8] != BlackKing || sq[A8] != BlackRook) fen.castleRights &= ~CastleBlackLong;
+    p = chess960 ? readChess960Rights(p, fen) : readStandardRights(p, fen);
 
     if (*p) p++;
     fen.epSquare = readEpSquare(reinterpret_cast<const char*>(p), fen);
@@ -149,6 +156,58 @@ static bool readFen(const char* text, FenPosition& fen) {
     fen.fifty      = readClock(p, RootFiftyCap, 0);
     fen.moveNumber = readClock(p, MaxMoveNumber, 1);
     return true;
+}
+
+// "KQkq" in this order, each letter optional; letters in any other order are not all seen. A
+// right is only kept while its king and rook stand at home: anything else would let make-move
+// castle with a piece that is not there.
+static const unsigned char* readStandardRights(const unsigned char* p, FenPosition& fen) {
+    static const struct { char letter; int index, king, rook; } Letters[4] = {
+        { 'K', CastleWhiteShortIndex, E1, H1 }, { 'Q', CastleWhiteLongIndex, E1, A1 },
+        { 'k', shortCastleIndex(Black), E8, H8 }, { 'q', longCastleIndex(Black), E8, A8 },
+    };
+    if (*p == '-') p++;
+    for (const auto& right : Letters) {
+        if (*p != right.letter) continue;
+        p++;
+        const int colour = right.index & 1;
+        if (fen.squares[right.king] == WhiteKing + colour && fen.squares[right.rook] == WhiteRook + colour) {
+            fen.castleRights |= castleRightOf(right.index);
+            fen.castleRook[right.index] = right.rook;
+        }
+    }
+    return p;
+}
+
+// Chess960: the whole field, in any order. K and Q (k and q) name the outermost rook on that side
+// of the king, a file letter the rook on that file (capitals for White). A right is kept only for
+// a single king on its first rank and an own rook on that rank; a second rook for a side that
+// already has one is dropped, so a position never holds two rights on one side.
+static const unsigned char* readChess960Rights(const unsigned char* p, FenPosition& fen) {
+    for (; *p && *p != ' '; p++) {
+        const unsigned ch = *p;
+        const int colour = (ch >= 'a' && ch <= 'z') ? Black : White;
+        const unsigned letter = ch | 0x20;
+        const int base = colour == White ? A1 : A8, king = fen.king[colour], rook = WhiteRook + colour;
+        if (king < 0 || rankOf(king) != rankOf(base)) continue;
+        int rookSquare = -1;
+        if (letter == 'k') {
+            for (int sq = base + 7; sq > king && rookSquare < 0; sq--)
+                if (fen.squares[sq] == rook) rookSquare = sq;
+        } else if (letter == 'q') {
+            for (int sq = base; sq < king && rookSquare < 0; sq++)
+                if (fen.squares[sq] == rook) rookSquare = sq;
+        } else if (letter >= 'a' && letter <= 'h') {
+            const int sq = base + int(letter - 'a');
+            if (fen.squares[sq] == rook) rookSquare = sq;
+        }
+        if (rookSquare < 0 || rookSquare == king) continue;
+        const int index = rookSquare > king ? shortCastleIndex(colour) : longCastleIndex(colour);
+        if (fen.castleRook[index] >= 0) continue;
+        fen.castleRook[index] = rookSquare;
+        fen.castleRights |= castleRightOf(index);
+    }
+    return p;
 }
 
 // The next field as a count from 0 to most, or dflt when it is no number.
@@ -253,6 +312,14 @@ Move parseMove(const char* text) {
     int move = to | from << 6;
     if (piece >= WhiteKing && rankOf(from) == rankOf(to) && (to - from == 2 || from - to == 2))
         move |= MoveCastle;
+    // Chess960 writes castling as the king taking its own rook: the rook's home names the right.
+    if (chess960 && piece >= WhiteKing && worker->board.squares[to] == WhiteRook + (piece & 1)) {
+        for (int index = piece & 1; index < 4; index += 2) {
+            const CastleRule& rule = CastleRules[index];
+            if ((worker->current->castleRights & castleRightOf(index)) && rule.kingFrom == from && rule.rookFrom == to)
+                return makeMoveCode(from, rule.kingTo, MoveCastle);
+        }
+    }
     if (worker->current->epSquare != 0 && to == worker->current->epSquare && piece != Empty && piece < WhiteKnight)
         move |= MoveEnPassant;
     // A king's or an en-passant move cannot promote; a stray letter must not turn its flag
@@ -270,7 +337,9 @@ Move parseMove(const char* text) {
 }
 
 void moveToText(Move move, char* buffer) {
-    const int from = moveFrom(move), to = moveTo(move);
+    const int from = moveFrom(move);
+    int       to   = moveTo(move);
+    if (chess960 && moveFlags(move) == MoveCastle) to = CastleRules[castleIndexByKingTo(rankOf(from) ? Black : White, to)].rookFrom;
     char* p = buffer;
     *p++ = char('a' + fileOf(from));
     *p++ = char('1' + rankOf(from));
@@ -285,6 +354,21 @@ void moveToText(Move move, char* buffer) {
         }
     }
     *p = 0;
+}
+
+// K, Q, k or q; in Chess960 X-FEN's file letter instead when another rook of the same colour
+// stands further out on that side of the king, where the plain letter would name that one.
+static char castleLetter(int index) {
+    const int  colour = index & 1;
+    const bool kingSide = index == shortCastleIndex(colour);
+    const char letter = kingSide ? 'K' : 'Q';
+    const CastleRule& rule = CastleRules[index];
+    const int  base = colour == White ? A1 : A8;
+    bool outermost = true;
+    for (int sq = kingSide ? base + 7 : base; sq != rule.rookFrom; sq += kingSide ? -1 : 1)
+        if (worker->board.squares[sq] == WhiteRook + colour) outermost = false;
+    char named = outermost ? letter : char('A' + fileOf(rule.rookFrom));
+    return colour == White ? named : char(named | 0x20);
 }
 
 // The root as FEN: the six fields, with the castling rights and en-passant square the
@@ -309,10 +393,9 @@ void writeFen(char* buffer) {
     *p++ = root.turn == White ? 'w' : 'b';
     *p++ = ' ';
     if (!root.castleRights) *p++ = '-';
-    if (root.castleRights & CastleWhiteShort) *p++ = 'K';
-    if (root.castleRights & CastleWhiteLong)  *p++ = 'Q';
-    if (root.castleRights & CastleBlackShort) *p++ = 'k';
-    if (root.castleRights & CastleBlackLong)  *p++ = 'q';
+    static const int Order[4] = { CastleWhiteShortIndex, CastleWhiteLongIndex, shortCastleIndex(Black), longCastleIndex(Black) };
+    for (int index : Order)
+        if (root.castleRights & castleRightOf(index)) *p++ = castleLetter(index);
     *p++ = ' ';
     if (root.epSquare) {
         *p++ = char('a' + fileOf(root.epSquare));

@@ -4,7 +4,7 @@
 
 Worker mainWorker;
 #if defined(VESK_THREADS)
-thread_local Worker* worker = &mainWorker;
+VESK_CONSTANT_INIT thread_local Worker* worker = &mainWorker;
 #endif
 
 void resetWorker(Worker* w) {

@@ -10,6 +10,7 @@
 #pragma once
 #include <csetjmp>
 #include <cstdint>
+#include "base/build.h"
 #include "board/incremental.h"   // PawnEntry, PawnHashSize
 #include "board/position.h"
 #include "board/types.h"
@@ -56,10 +57,14 @@ struct Worker {
 // several searchers gives each thread a pointer to its own worker.
 extern Worker mainWorker;   // the searcher of the command loop's thread
 #if defined(VESK_THREADS)
-extern thread_local Worker* worker;   // each thread sets its own; mainWorker until then
+VESK_CONSTANT_INIT extern thread_local Worker* worker;   // each thread sets its own; mainWorker from the start
 #else
 constexpr Worker* worker = &mainWorker;
 #endif
+
+// True on the command loop's searcher, the one that reads input, prints and answers; always
+// true where there is one searcher, so that the test costs nothing there.
+inline bool isMainWorker() { return worker == &mainWorker; }
 
 void resetWorker(Worker* w);   // every field as in a newly built worker: zero, on record 0
 void saveRoot();               // record 0, the board and gamePly into rootCopy

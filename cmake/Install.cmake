@@ -1,15 +1,15 @@
 # Installation and the Debian package.
 #
-# `make install` puts the engines in bin/, the manual page in share/man/man6 and the
+# `make install` puts the engines (vesk-plus among them) in bin/, the manual page in share/man/man6 and the
 # README, licence and changelog in share/doc/vesk under CMAKE_INSTALL_PREFIX (DESTDIR is
 # honoured). With VESK_DEB the layout is that of Debian's own chess engines instead: the
-# 64-bit engine as games/vesk, the manual page compressed, and the doc folder holding the
+# 64-bit engines as games/vesk and games/vesk-plus, the manual page compressed, and the doc folder holding the
 # machine-readable copyright file and a Debian changelog; `cpack` then builds the package.
 include(GNUInstallDirs)
 option(VESK_DEB "Install as the Debian package does (64-bit engine in games/)" OFF)
 
 if(NOT VESK_DEB)
-  set(VESK_INSTALLED_ENGINES vesk)
+  set(VESK_INSTALLED_ENGINES vesk vesk-plus)
   if(VESK_32BIT)
     list(APPEND VESK_INSTALLED_ENGINES vesk-32 vesk-32-basic)
   endif()
@@ -44,14 +44,17 @@ add_custom_target(vesk-deb-files ALL DEPENDS ${VESK_DEB_FILES})
 # The hardening that Debian builds its packages with, where it costs the search nothing:
 # checked string and memory calls, and every symbol bound at start-up so the relocation
 # table can be read-only. The engine stays at a fixed address (see the top of the build).
-target_compile_definitions(vesk_core64 PRIVATE _FORTIFY_SOURCE=2)
-target_compile_definitions(vesk PRIVATE _FORTIFY_SOURCE=2)
-target_link_options(vesk PRIVATE -Wl,-z,relro -Wl,-z,now)
 # The compiler's version notes are of no use to the package's users; Debian strips them too.
-add_custom_command(TARGET vesk POST_BUILD
-                   COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:vesk> VERBATIM)
+foreach(engine vesk vesk-plus)
+  target_compile_definitions(${engine} PRIVATE _FORTIFY_SOURCE=2)
+  target_link_options(${engine} PRIVATE -Wl,-z,relro -Wl,-z,now)
+  add_custom_command(TARGET ${engine} POST_BUILD
+                     COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:${engine}> VERBATIM)
+endforeach()
+target_compile_definitions(vesk_core64 PRIVATE _FORTIFY_SOURCE=2)
+target_compile_definitions(vesk_coreplus PRIVATE _FORTIFY_SOURCE=2)
 
-install(TARGETS vesk RUNTIME DESTINATION games)
+install(TARGETS vesk vesk-plus RUNTIME DESTINATION games)
 install(FILES ${VESK_DEB_DIR}/vesk.6.gz DESTINATION share/man/man6)
 install(FILES packaging/deb/copyright ${VESK_DEB_DIR}/changelog.gz ${VESK_DEB_DIR}/README.md.gz
         DESTINATION share/doc/vesk)
@@ -72,7 +75,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 drives it over UCI. It searches with iterative deepening, a transposition
 table and a hand-tuned evaluation, answers at once during a search, and
 plays under clocks, fixed time, fixed depth or fixed node counts. Programs
-that speak only the xboard protocol can use it through polyglot.")
+that speak only the xboard protocol can use it through polyglot. vesk-plus
+is the same engine with a Threads option that searches on several cores.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

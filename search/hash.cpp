@@ -2,6 +2,7 @@
 #include "search/hash.h"
 #include <cassert>
 #include <cstring>
+#include "base/build.h"
 #include "base/memory.h"
 #include "board/worker.h"
 #include "search/values.h"
@@ -32,12 +33,12 @@ static PvHashEntry* ownWindow()   { return PvHash + ((worker->current->key >> 32
 // Victims go by age first, then by depth: one 64-bit comparison.
 static uint64_t replaceScore(uint32_t date, int depth) { return (uint64_t(date) << 32) | uint32_t(depth); }
 
-static int deeperBound(const HashEntry* slot) {
+VESK_TABLE_RACES static int deeperBound(const HashEntry* slot) {
     return slot->lowerDepth > slot->upperDepth ? slot->lowerDepth : slot->upperDepth;
 }
 
 // Among equal scores the earliest slot stays the victim.
-static void considerVictim(HashEntry* slot, int keep, HashEntry** victim, uint64_t* lowest) {
+VESK_TABLE_RACES static void considerVictim(HashEntry* slot, int keep, HashEntry** victim, uint64_t* lowest) {
     uint64_t score = replaceScore(slot->date, keep);
     if (score < *lowest) { *lowest = score; *victim = slot; }
 }
@@ -119,15 +120,15 @@ struct BoundSides {
 // A slot of this position: refreshed, and its other bound pulled along where the new one
 // passes it.
 template <bool Lower, bool Fixed>
-static inline __attribute__((always_inline)) void touchSlot(HashEntry* slot, BoundSides<Lower>& side, int value,
-                                                            int depth, uint32_t date) {
+VESK_TABLE_RACES static inline __attribute__((always_inline)) void touchSlot(HashEntry* slot, BoundSides<Lower>& side,
+                                                                              int value, int depth, uint32_t date) {
     slot->date = date;
     bool passes = Lower ? side.other < value : side.other > value;
     if ((Fixed || side.otherDepth <= depth) && passes) side.other = int16_t(value);
 }
 
 template <bool Lower, bool Fixed>
-static inline __attribute__((always_inline)) void storeBound(Move move, int value, int depth) {
+VESK_TABLE_RACES static inline __attribute__((always_inline)) void storeBound(Move move, int value, int depth) {
     assert(depth >= 0 && depth <= 255 && value >= INT16_MIN && value <= INT16_MAX);
     // weaker(a, b): the bound a says less than b on the stored side.
     auto weaker = [](int a, int b) { return Lower ? a < b : a > b; };
@@ -195,12 +196,12 @@ static inline __attribute__((always_inline)) void storeBound(Move move, int valu
     }
 }
 
-void storeLower(Move move, int value, int depth) { storeBound<true, false>(move, value, depth); }
-void storeUpper(int value, int depth)            { storeBound<false, false>(0, value, depth); }
-void fixLower(int value)                         { storeBound<true, true>(0, value, FixedDepth); }
-void fixUpper(int value)                         { storeBound<false, true>(0, value, FixedDepth); }
+VESK_TABLE_RACES void storeLower(Move move, int value, int depth) { storeBound<true, false>(move, value, depth); }
+VESK_TABLE_RACES void storeUpper(int value, int depth)            { storeBound<false, false>(0, value, depth); }
+VESK_TABLE_RACES void fixLower(int value)                         { storeBound<true, true>(0, value, FixedDepth); }
+VESK_TABLE_RACES void fixUpper(int value)                         { storeBound<false, true>(0, value, FixedDepth); }
 
-void storePv(Move move, int value, int depth) {
+VESK_TABLE_RACES void storePv(Move move, int value, int depth) {
     PvHashEntry* window = ownWindow();
     uint32_t     key    = lowKey();
     PvHashEntry* victim = window;
@@ -226,7 +227,7 @@ void storePv(Move move, int value, int depth) {
     victim->date  = hashDate;
 }
 
-int probeCut(int beta, int depth, bool refresh, HashHint* hint) {
+VESK_TABLE_RACES int probeCut(int beta, int depth, bool refresh, HashHint* hint) {
     HashEntry* cluster = ownCluster();
     uint32_t   key     = lowKey();
     int        best    = 0;
@@ -250,7 +251,7 @@ int probeCut(int beta, int depth, bool refresh, HashHint* hint) {
     return ProbeNone;
 }
 
-bool probeMove(bool refresh, HashHint* hint) {
+VESK_TABLE_RACES bool probeMove(bool refresh, HashHint* hint) {
     HashEntry* cluster = ownCluster();
     uint32_t   key     = lowKey();
     HashEntry* found   = nullptr;
@@ -269,7 +270,7 @@ bool probeMove(bool refresh, HashHint* hint) {
     return true;
 }
 
-bool probeFixed(int* alpha, int* beta, int* value) {
+VESK_TABLE_RACES bool probeFixed(int* alpha, int* beta, int* value) {
     HashEntry* cluster = ownCluster();
     uint32_t   key     = lowKey();
     for (int i = 0; i < ClusterSize; i++) {
@@ -287,7 +288,7 @@ bool probeFixed(int* alpha, int* beta, int* value) {
 }
 
 // Stops at the entry that answers: the node ends there.
-bool probePvCut(int depth, int* value) {
+VESK_TABLE_RACES bool probePvCut(int depth, int* value) {
     PvHashEntry* window = ownWindow();
     uint32_t     key    = lowKey();
     for (int i = 0; i < ClusterSize; i++) {
@@ -303,7 +304,7 @@ bool probePvCut(int depth, int* value) {
     return false;
 }
 
-const PvHashEntry* findPvEntry() {
+VESK_TABLE_RACES const PvHashEntry* findPvEntry() {
     PvHashEntry* window = ownWindow();
     uint32_t     key    = lowKey();
     for (int i = 0; i < ClusterSize; i++)
@@ -313,7 +314,7 @@ const PvHashEntry* findPvEntry() {
 
 // The table move for the root and the printed PV: the deepest lower bound of any depth,
 // depth 0 included, since even a shallow move is better than none to start a line with.
-static const HashEntry* deepestMoveSlot() {
+VESK_TABLE_RACES static const HashEntry* deepestMoveSlot() {
     const HashEntry* cluster = ownCluster();
     uint32_t         key     = lowKey();
     const HashEntry* found   = nullptr;
@@ -325,7 +326,7 @@ static const HashEntry* deepestMoveSlot() {
     return found;
 }
 
-Move probeRoot(int* value) {
+VESK_TABLE_RACES Move probeRoot(int* value) {
     const HashEntry*   slot  = deepestMoveSlot();
     Move               move  = slot ? slot->move : 0;
     *value                   = slot ? slot->lower : -MateScore;
@@ -339,7 +340,7 @@ Move probeRoot(int* value) {
 
 // The PV walk refreshes what it prints and writes the PV-hash result back as both bounds,
 // so that the transposition table holds the whole printed line for the next iteration.
-Move probePvLine() {
+VESK_TABLE_RACES Move probePvLine() {
     const HashEntry* slot      = deepestMoveSlot();
     Move             move      = slot ? slot->move : 0;
     int              slotDepth = slot ? slot->lowerDepth : 0;

@@ -13,10 +13,12 @@
 #include "search/control.h"
 #include "search/hash.h"
 #include "search/rules.h"
+#include "search/threads.h"
 #include "search/values.h"
 
 static void     pvText(const Move* line, char* text);
 static uint64_t nodesPerSecond();
+static uint64_t searchedNodes();
 static int      selectiveDepth();
 static int      printedLength();
 
@@ -114,7 +116,7 @@ void printInfo(int depth, int alpha, int beta, int score) {
     char text[MaxPvLength * 6 + 1];
     pvText(worker->PvLine, text);
     printf("info depth %d seldepth %d score %s%d%s nodes %" PRIu64 " nps %" PRIu64 " pv %s\n",
-           depth, seldepth, prefix, shown, bound, worker->nodes, nodesPerSecond(), text);
+           depth, seldepth, prefix, shown, bound, searchedNodes(), nodesPerSecond(), text);
     fflush(stdout);
 }
 
@@ -139,7 +141,7 @@ void printMultiPv(int depth, int searched) {
         pvText(worker->PvLine, text);
         // Entries after the one just searched still hold the previous iteration's score.
         printf("info multipv %d depth %d score %s%d nodes %" PRIu64 " nps %" PRIu64 " pv %s\n",
-               j + 1, j > searched ? depth - 1 : depth, prefix, shown, worker->nodes, nodesPerSecond(), text);
+               j + 1, j > searched ? depth - 1 : depth, prefix, shown, searchedNodes(), nodesPerSecond(), text);
     }
     fflush(stdout);
 }
@@ -163,7 +165,7 @@ void printNoMove() {
 void printBestMove(Move best, int score) {
     const char* prefix;
     int         shown = scoreText(score, &prefix);
-    printf("info nodes %" PRIu64 " score %s%d\n", worker->nodes, prefix, shown);
+    printf("info nodes %" PRIu64 " score %s%d\n", searchedNodes(), prefix, shown);
     fflush(stdout);
     worker->current = worker->StateStack;
     evaluate();
@@ -205,9 +207,12 @@ static void pvText(const Move* line, char* text) {
     }
 }
 
+// The nodes of every searcher: the main one's exact count and what the helpers published.
+static uint64_t searchedNodes() { return worker->nodes + helperNodes(); }
+
 static uint64_t nodesPerSecond() {
     uint32_t elapsed = tickCount() - rootResult.startTime;
-    return elapsed ? worker->nodes * 1000 / elapsed : 0;
+    return elapsed ? searchedNodes() * 1000 / elapsed : 0;
 }
 
 // The deepest ply reached since the driver last cleared the records below the root.

@@ -18,6 +18,7 @@
 #include "search/report.h"
 #include "search/margins.h"
 #include "search/node.h"
+#include "search/threads.h"
 #include "search/zerowindow.h"
 
 // How a search that was not abandoned came to its end.
@@ -27,6 +28,7 @@ static RootEnd searchFromRoot();
 static bool    answerAtOnce();
 static bool    mateFromRoot(int* value);
 static bool    iterate();
+static void    searchAsHelper(int helper);
 static bool    finishSearch(bool byItself);
 static void announceMove(Move move, int number);
 static void sortRootList(ScoredMove* list);
@@ -38,6 +40,8 @@ static int        entryScore(ScoredMove entry) { return int16_t(uint32_t(entry) 
 static ScoredMove withScore(Move move, int score) {
     return ScoredMove((uint32_t(uint16_t(score)) << 16) | move);
 }
+
+static int helperDepthLimit;   // the helpers' iterations run while their depth is below it
 
 bool runSearch(const SearchRequest& request) {
     limits                = request.limits;
@@ -56,10 +60,12 @@ bool runSearch(const SearchRequest& request) {
 
     // The whole search runs under the return point, the building of the root list included,
     // whose quiescence looks can be long in a position full of captures; an abort there plays
-    // the fallback move. After an abort the board stands deep in the tree.
+    // the fallback move. After an abort the board stands deep in the tree, and the helpers
+    // may still be searching: they are stopped before the root is put back.
     RootEnd end    = NoRootMove;
     auto    search = [&end] { end = searchFromRoot(); };
     if (!runAbortable(search)) {
+        stopHelpers();
         restoreRoot();
         return finishSearch(false);
     }
@@ -81,7 +87,12 @@ static RootEnd searchFromRoot() {
     if (!first) return NoRootMove;
     rootResult.bestMove = first;
     if (!limits.untimed && answerAtOnce()) return AnsweredAtOnce;
-    return iterate() ? IterationsDone : MateLimitReached;
+
+    helperDepthLimit = limits.maxDepth < FixedDepth ? limits.maxDepth : FixedDepth;
+    startHelpers(searchAsHelper);
+    bool byItself = iterate();
+    stopHelpers();
+    return byItself ? IterationsDone : MateLimitReached;
 }
 
 // A search that must wait for "stop" or "ponderhit" holds its result back, whatever ended
@@ -223,6 +234,32 @@ static bool iterate() {
     return true;
 }
 
+// A helper deepens as the main searcher does, with the same aspiration windows, but prints
+// nothing and tells the clock nothing: its stores into the tables are its whole result. Odd
+// helpers start a ply deeper, so that at any time about half the helpers search the next
+// iteration the main searcher will reach and find its nodes in the table.
+static void searchAsHelper(int helper) {
+    evaluate();
+    int previous = -MateScore;
+    for (int depth = OnePlyDepth + (helper & 1) * PlyUnit; depth < helperDepthLimit; depth += PlyUnit) {
+        clearPlies();
+        int score;
+        if (iterationOf(depth) < AspirationIteration || !options.aspiration) {
+            score = searchRoot(-MateScore, MateScore, depth);
+        } else {
+            int delta = AspirationWindow, alpha = previous - AspirationWindow, beta = previous + AspirationWindow;
+            for (;;) {
+                score = delta >= AspirationGiveUp ? searchRoot(-MateScore, MateScore, depth) : searchRoot(alpha, beta, depth);
+                if (delta >= AspirationGiveUp || (score > alpha && score < beta)) break;
+                if (score <= alpha) alpha -= delta;
+                else beta += delta;
+                delta *= 2;
+            }
+        }
+        previous = score;
+    }
+}
+
 // The root search. The first move gets the full window; the others must first beat alpha
 // in a zero-window search. Each entry's high half records how the move did, and the list
 // is sorted by it afterwards, so the next iteration starts with the latest best move,
@@ -232,15 +269,21 @@ int searchRoot(int alpha, int beta, int depth) {
     const int alpha0 = alpha;
     ScoredMove* list = worker->StateStack[0].moves;
     bool firstFailedLow = false;
-    rootResult.bestMoveStable = 1;
-    printf("info depth %d\n", iterationOf(depth));
-    fflush(stdout);
+    // A helper's root search reaches the others only through the tables: the result, the
+    // flags of the clock and the lines printed are the main searcher's.
+    const bool main = isMainWorker();
+    Move       best = 0;
+    if (main) {
+        rootResult.bestMoveStable = 1;
+        printf("info depth %d\n", iterationOf(depth));
+        fflush(stdout);
+    }
 
     for (int n = 1; list[n - 1]; n++) {
         ScoredMove& entry = list[n - 1];
         Move move = Move(entry);
         entry = move;
-        announceMove(move, n);
+        if (main) announceMove(move, n);
         int childDepth = depth - PlyUnit + pvExtension(move);
         makeMove(move);
         int score;
@@ -249,10 +292,13 @@ int searchRoot(int alpha, int beta, int depth) {
             firstFailedLow = score <= alpha;
             // The best move so far now stands at this bound, which the closing line reports if
             // the search ends before a move beats it.
-            if (firstFailedLow) rootResult.bestScore = score;
+            if (firstFailedLow && main) rootResult.bestScore = score;
         } else {
             score = -searchZw(-alpha, childDepth, ChildFlags);
-            if (score > alpha) {
+            if (score > alpha && !main) {
+                entry |= 1 << 16;
+                score = -searchPv(-beta, -alpha, childDepth);
+            } else if (score > alpha) {
                 // A new best move is on its way. It stands as the best move while its
                 // full-window search runs, so that an abort in the middle plays it.
                 entry |= 1 << 16;
@@ -269,9 +315,12 @@ int searchRoot(int alpha, int beta, int depth) {
 
         if (score > alpha) {
             entry = ScoredMove((uint32_t(entry) & 0xFFFFF) | (uint32_t(n) << 20));
-            alpha         = score;
-            rootResult.bestMove  = move;
-            rootResult.bestScore = score;
+            alpha = score;
+            best  = move;
+            if (main) {
+                rootResult.bestMove  = move;
+                rootResult.bestScore = score;
+            }
             storeLower(move, score, depth);
             if (score >= beta) {
                 storeLower(move, beta, depth);
@@ -281,7 +330,7 @@ int searchRoot(int alpha, int beta, int depth) {
             }
         }
     }
-    if (alpha > alpha0) storeLower(rootResult.bestMove, alpha, depth);
+    if (alpha > alpha0) storeLower(main ? rootResult.bestMove : best, alpha, depth);
     storeUpper(alpha, depth);
     sortRootList(list);
     return alpha;

@@ -158,7 +158,7 @@ TEST(BenchTest, SignatureIsTheSameWithEitherBitCount) {
 }
 
 TEST(BenchTest, EveryBuildPrintsTheSameSignature) {
-    for (const char* name : { "vesk", "vesk-32", "vesk-32-basic" }) {
+    for (const char* name : { "vesk", "vesk-32", "vesk-32-basic", "vesk-plus" }) {
         EngineProcess engine;
         if (!engine.start(program(name))) continue;   // not part of this build
         engine.send("bench");
@@ -285,6 +285,7 @@ TEST(BenchTest, CommandLineArguments) {
     // clang-format off
     const struct { const char* binary; const char* build; } builds[] = {
         {"vesk", "64-bit build"}, {"vesk-32", "32-bit build"}, {"vesk-32-basic", "32-bit basic build"},
+        {"vesk-plus", "64-bit build"},
     };
     // clang-format on
     for (auto& b : builds) {

@@ -58,7 +58,7 @@ TEST(LimitsTest, MoveTimeAnswersInTime) {
 // tests are the only excess), and the same limit gives the same move and count in every build.
 TEST(LimitsTest, NodeLimitIsExactAndTheSameInEveryBuild) {
     std::vector<std::string> reference;
-    for (const char* build : {"vesk", "vesk-32", "vesk-32-basic"}) {
+    for (const char* build : {"vesk", "vesk-32", "vesk-32-basic", "vesk-plus"}) {
         START_READY_ENGINE(engine, build);
         std::vector<std::string> answers;
         for (const char* position : {"position startpos", Middlegame, Promotions}) {

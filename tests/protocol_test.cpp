@@ -21,6 +21,7 @@ const BuildCase Builds[] = {
     {"vesk",          Name64,     FullOptions},
     {"vesk-32",       "Vesk 1.1", FullOptions},
     {"vesk-32-basic", "Vesk 1.1", BasicOptions},
+    {"vesk-plus",     NamePlus,   PlusOptions.c_str()},
 };
 // clang-format on
 
@@ -348,6 +349,7 @@ TEST(ProtocolSearchTest, AllBuildsSearchAlike) {
         {"vesk",          ""},
         {"vesk-32",       ""},
         {"vesk-32-basic", ""},
+        {"vesk-plus",     ""},
         {"vesk",          "setoption name Extended Info value false"},
     };
     const char* positions[][2] = {

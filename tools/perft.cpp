@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "board/castling.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/worker.h"
@@ -15,9 +16,11 @@
 #include "uci/inspect.h"
 #include "uci/startup.h"
 
-// Reads "DEPTH FEN..." and sets the position up; the FEN is the remaining words joined by spaces.
-// Prints the reason and returns -1 when the arguments do not make a position.
+// Reads "[--chess960] DEPTH FEN..." and sets the position up; the FEN is the remaining words
+// joined by spaces. Prints the reason and returns -1 when the arguments do not make a position.
 static int parseArguments(int argc, char** argv, int minDepth) {
+    const bool variant = argc > 0 && !strcmp(argv[0], "--chess960");
+    if (variant) argc--, argv++;
     if (argc < 2) {
         fprintf(stderr, "need a depth and a FEN\n");
         return -1;
@@ -42,6 +45,7 @@ static int parseArguments(int argc, char** argv, int minDepth) {
     }
     fen[length] = 0;
     initEngine();
+    chess960 = variant;   // the castling field and the move text of Chess960
     worker->pollDue = UINT64_MAX;   // the tool reads no input while it counts
     if (!setupFromFen(fen)) {
         fprintf(stderr, "not a playable position: %s\n", fen);

@@ -4,10 +4,12 @@
 //
 // The log is what a UCI adapter records (polyglot's log, for one): each line that carries
 // "position ..." sent to the engine sets the game up, and each "info ... pv ..." line from the
-// engine is replayed from it. Lines without those words are skipped.
+// engine is replayed from it; a "setoption name UCI_Chess960 value true" sent to it turns on
+// Chess960 for the positions and moves that follow. Lines without those words are skipped.
 #include "tools/commands.h"
 #include <cstdio>
 #include <cstring>
+#include "board/castling.h"
 #include "board/makemove.h"
 #include "board/movecheck.h"
 #include "board/worker.h"
@@ -31,6 +33,10 @@ int pvcheckCommand(int, char**) {
     long lines = 0, pastFifty = 0, pastRepetition = 0, broken = 0;
     while (fgets(line, sizeof line, stdin)) {
         line[strcspn(line, "\r\n")] = 0;
+        if (strstr(line, "setoption name UCI_Chess960 value ")) {
+            chess960 = strstr(line, "UCI_Chess960 value true") != nullptr;
+            continue;
+        }
         const char* at = strstr(line, "position ");
         if (at && !strstr(line, " info ")) {
             snprintf(position, sizeof position, "%s", at);

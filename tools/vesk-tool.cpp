@@ -10,6 +10,6 @@ int main(int argc, char** argv) {
         if (!strcmp(argv[1], "eval"))   return evalCommand(argc - 2, argv + 2);
         if (!strcmp(argv[1], "pvcheck")) return pvcheckCommand(argc - 2, argv + 2);
     }
-    fprintf(stderr, "usage: vesk-tool perft DEPTH FEN | divide DEPTH FEN | eval [--favor white|none|black] [--space] [--portable] [--verbose] FEN | pvcheck < LOG\n");
+    fprintf(stderr, "usage: vesk-tool perft [--chess960] DEPTH FEN | divide [--chess960] DEPTH FEN | eval [--favor white|none|black] [--space] [--portable] [--verbose] FEN | pvcheck < LOG\n");
     return 2;
 }

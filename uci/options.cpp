@@ -4,10 +4,12 @@
 #include <cstring>
 #include <strings.h>
 #include "base/build.h"
+#include "board/castling.h"
 #include "board/worker.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "search/hash.h"
+#include "search/threads.h"
 #include "search/values.h"
 #include "uci/session.h"
 #include "uci/words.h"
@@ -93,6 +95,11 @@ void blackWinsButton(int) {
 }
 #endif
 
+#if defined(VESK_PLUS)
+// Takes effect at the next "position": the castling field and the move text change with it.
+void setChess960(int on) { chess960 = on != 0; }
+#endif
+
 constexpr OptionType Spin = OptionType::Spin, Check = OptionType::Check, Combo = OptionType::Combo,
                      Button = OptionType::Button;
 constexpr unsigned Always   = ActsDuringSearch;
@@ -115,6 +122,10 @@ const OptionRow Options[] = {
     {"+- Evaluation",     Button, 0,             0,         0,          nullptr,     whiteWinsButton, Always},
     {"= Evaluation",      Button, 0,             0,         0,          nullptr,     drawButton,      Always},
     {"-+ Evaluation",     Button, 0,             0,         0,          nullptr,     blackWinsButton, Always},
+#endif
+#if defined(VESK_PLUS)
+    {"Threads",           Spin,   1,             1,         MaxThreads, nullptr,     setThreads,      Always},
+    {"UCI_Chess960",      Check,  0,             0,         0,          nullptr,     setChess960,     0},
 #endif
     // clang-format on
 };
@@ -197,6 +208,11 @@ void scanOptions(const char* line) {
     if (!row) return;
     if (session.phase == SearchPhase::Searching && !(row->flags & ActsDuringSearch)) return;
     if (row->type == OptionType::Spin && !(hasValue && isNumber(value))) return;
+    // Helpers read the options and the tables while they search; whatever an option changes
+    // during a search, it changes with them idle: they end their part of the search here.
+#if defined(VESK_THREADS)
+    if (session.phase == SearchPhase::Searching && row->set != setThreads) stopHelpers();
+#endif
     row->set(readValue(*row, value));
     if (row->flags & EndsSearch) signals.stopRequested = 1;
 }

@@ -9,6 +9,7 @@
 #include "search/control.h"
 #include "search/report.h"
 #include "search/margins.h"
+#include "search/threads.h"
 #include "uci/go.h"
 #include "uci/loop.h"
 #include "uci/session.h"
@@ -69,6 +70,8 @@ void startPolling() {
 }
 
 void pollFromTree() {
+    // A helper reads no input and keeps no clock: it only learns whether to end.
+    if (!isMainWorker()) return pollHelper();
     schedulePoll();
     pollInput(1);
     schedulePoll();   // the commands just run may have switched the clock on (ponderhit)

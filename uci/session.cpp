@@ -8,6 +8,7 @@
 #include "search/control.h"
 #include "search/hash.h"
 #include "search/picker.h"
+#include "search/threads.h"
 
 Session session;
 
@@ -21,6 +22,7 @@ void newGame() {
 }
 
 void quit() {
+    stopHelpers();   // none may touch the table once it is gone
     releaseHash();
     endProgram(0);
 }

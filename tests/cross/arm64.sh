@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The ARM build under qemu's user-mode emulation: the bench signature, its name and the exact
-# uci answer, the fixed-depth result against the Linux x86-64 build, and a short pipe session.
+# The ARM builds (vesk and vesk-plus) under qemu's user-mode emulation: the bench signature,
+# the name and the exact uci answer, the fixed-depth result against the Linux x86-64 build,
+# and a short pipe session.
 #   bash tests/cross/arm64.sh <arm64-build-dir> [<linux-bin-dir>]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,6 +26,16 @@ check_bench arm64 qemu-aarch64 "$vesk"
 check_uci arm64 arm64 qemu-aarch64 "$vesk"
 check_depth arm64 "${linux:+$linux/vesk}" qemu-aarch64 "$vesk"
 check_pipe_session arm64 qemu-aarch64 "$vesk"
+
+plus=${vesk%/vesk}/vesk-plus
+if [ -x "$plus" ]; then
+  check_bench arm64-plus qemu-aarch64 "$plus"
+  check_uci arm64-plus plusarm64 qemu-aarch64 "$plus"
+  check_depth arm64-plus "${linux:+$linux/vesk-plus}" qemu-aarch64 "$plus"
+  check_pipe_session arm64-plus qemu-aarch64 "$plus"
+else
+  fail "no vesk-plus beside $vesk (make arm64 builds it)"
+fi
 
 echo "arm64: $passed passed, $failed failed"
 [ $failed -eq 0 ]

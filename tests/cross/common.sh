@@ -9,10 +9,14 @@ pass() { echo "PASS: $*"; passed=$((passed + 1)); }
 eol=$'\n'
 
 # The answer to "uci" of each build, line by line: the 64-bit builds name their processor
-# (x86-64 or ARM), the 32-bit ones nothing, the WebAssembly one its host.
-uci_answer() { # full64 | arm64 | full32 | basic | wasm
+# (x86-64 or ARM), the 32-bit ones nothing, the WebAssembly one its host; vesk-plus (plus64,
+# plusarm64) says so in its name.
+uci_answer() { # full64 | arm64 | full32 | basic | wasm | plus64 | plusarm64
   local name="Vesk 1.1"
-  case $1 in full64) name="Vesk 1.1 x64" ;; arm64) name="Vesk 1.1 arm64" ;; wasm) name="Vesk 1.1 WebAssembly" ;; esac
+  case $1 in
+    full64) name="Vesk 1.1 x64" ;; arm64) name="Vesk 1.1 arm64" ;; wasm) name="Vesk 1.1 WebAssembly" ;;
+    plus64) name="Vesk 1.1 Plus x64" ;; plusarm64) name="Vesk 1.1 Plus arm64" ;;
+  esac
   printf '%s\n' "id name $name" "id author Dravelmonton" \
     "option name Hash type spin min 4 max 1024 default 64" \
     "option name Ponder type check default false" \
@@ -27,6 +31,7 @@ uci_answer() { # full64 | arm64 | full32 | basic | wasm
     "option name +- Evaluation type button" \
     "option name = Evaluation type button" \
     "option name -+ Evaluation type button"
+  case $1 in plus*) echo "option name Threads type spin min 1 max 256 default 1" ;; esac
   echo uciok
 }
 

@@ -16,7 +16,7 @@ linux=${2:-}
 relay=$win/x86_64/bin/vesk-relay.exe
 console=$win/x86_64/bin/vesk-console.exe
 root=$(cd "$here/../.." && pwd)
-for f in vesk.exe vesk-32.exe vesk-32-basic.exe; do
+for f in vesk.exe vesk-32.exe vesk-32-basic.exe vesk-plus.exe; do
   [ -f "$win/$f" ] || { echo "FAIL: no $win/$f (make windows builds it)"; exit 1; }
 done
 [ -f "$relay" ] || { echo "FAIL: no relay at $relay"; exit 1; }
@@ -36,14 +36,14 @@ echo "making a Wine prefix in $WINEPREFIX"
 DISPLAY='' wineboot -i >/dev/null 2>&1 || { echo "FAIL: wineboot -i failed"; exit 1; }
 wineserver -p 2>/dev/null
 
-for f in vesk.exe vesk-32.exe vesk-32-basic.exe; do
+for f in vesk.exe vesk-32.exe vesk-32-basic.exe vesk-plus.exe; do
   imports=$(x86_64-w64-mingw32-objdump -p "$win/$f" 2>/dev/null | awk '/DLL Name/ { print $3 }' | sort | tr '\n' ' ')
   [ "$imports" = "KERNEL32.dll msvcrt.dll " ] && pass "$f imports only system DLLs ($imports)" ||
     fail "$f imports $imports"
 done
 
 # What ships is stripped: no symbol table, no debugging sections.
-for f in vesk.exe vesk-32.exe vesk-32-basic.exe; do
+for f in vesk.exe vesk-32.exe vesk-32-basic.exe vesk-plus.exe; do
   if x86_64-w64-mingw32-nm "$win/$f" 2>&1 | grep -q 'no symbols' &&
      ! x86_64-w64-mingw32-objdump -h "$win/$f" | grep -q '\.debug'; then
     pass "$f is stripped ($(stat -c %s "$win/$f") bytes)"
@@ -64,18 +64,18 @@ unpack_steps() { # text: prints the folder to unpack into and the path of vesk.e
 zip=$win/vesk-1.1-windows.zip
 if [ -f "$zip" ]; then
   listed=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-  want="vesk-1.1/ vesk-1.1/CHANGELOG.txt vesk-1.1/LICENSE.txt vesk-1.1/README.txt vesk-1.1/vesk-32-basic.exe vesk-1.1/vesk-32.exe vesk-1.1/vesk.exe "
+  want="vesk-1.1/ vesk-1.1/CHANGELOG.txt vesk-1.1/LICENSE.txt vesk-1.1/README.txt vesk-1.1/vesk-32-basic.exe vesk-1.1/vesk-32.exe vesk-1.1/vesk-plus.exe vesk-1.1/vesk.exe "
   same=1
-  for f in vesk.exe vesk-32.exe vesk-32-basic.exe; do unzip -p "$zip" "vesk-1.1/$f" | cmp -s - "$win/$f" || same=0; done
+  for f in vesk.exe vesk-32.exe vesk-32-basic.exe vesk-plus.exe; do unzip -p "$zip" "vesk-1.1/$f" | cmp -s - "$win/$f" || same=0; done
   [ "$listed" = "$want" ] && [ $same = 1 ] &&
-    pass "the release archive holds the three programs as tested and the three texts" ||
+    pass "the release archive holds the four programs as tested and the three texts" ||
     fail "the release archive holds: $listed"
   readme=$(unzip -p "$zip" vesk-1.1/README.txt)
   [ "$readme" = "$(sed 's/$/\r/' "$root/packaging/windows/README.txt")" ] &&
     pass "the archive's README.txt is the Windows users' text, with CR LF line ends" ||
     fail "the archive's README.txt is not packaging/windows/README.txt with CR LF line ends"
   named=1
-  for f in vesk.exe vesk-32.exe vesk-32-basic.exe; do grep -q "^ *$f " <<<"$readme" || named=0; done
+  for f in vesk.exe vesk-32.exe vesk-32-basic.exe vesk-plus.exe; do grep -q "^ *$f " <<<"$readme" || named=0; done
   [ $named = 1 ] && pass "README.txt says what each program is" || fail "README.txt leaves a program out"
 
   top=$(unzip -Z1 "$zip" | head -n 1)
@@ -98,14 +98,14 @@ if [ -f "$zip" ]; then
     check_bench "the unpacked $program" wine "$program"
   fi
 fi
-declare -A build=([vesk.exe]=full64 [vesk-32.exe]=full32 [vesk-32-basic.exe]=basic)
-declare -A twin=([vesk.exe]=vesk [vesk-32.exe]=vesk-32 [vesk-32-basic.exe]=vesk-32-basic)
-for f in vesk.exe vesk-32.exe vesk-32-basic.exe; do
+declare -A build=([vesk.exe]=full64 [vesk-32.exe]=full32 [vesk-32-basic.exe]=basic [vesk-plus.exe]=plus64)
+declare -A twin=([vesk.exe]=vesk [vesk-32.exe]=vesk-32 [vesk-32-basic.exe]=vesk-32-basic [vesk-plus.exe]=vesk-plus)
+for f in vesk.exe vesk-32.exe vesk-32-basic.exe vesk-plus.exe; do
   check_bench "$f" wine "$win/$f"
   check_uci "$f" "${build[$f]}" wine "$relay" "$(winepath -w "$win/$f")"
   check_depth "$f" "${linux:+$linux/${twin[$f]}}" wine "$relay" "$(winepath -w "$win/$f")"
 done
-for f in vesk.exe vesk-32.exe; do
+for f in vesk.exe vesk-32.exe vesk-plus.exe; do
   check_pipe_session "$f" wine "$relay" "$(winepath -w "$win/$f")"
 done
 

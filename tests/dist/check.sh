@@ -56,7 +56,7 @@ check_install() {
   for folder in "$@"; do mkdir -p "$root/$folder"; done
   folders=$(folders_below "$root")
   local bin=${prefix#/}/bin doc=${prefix#/}/share/doc/vesk
-  want=$(printf '%s\n' "$bin/vesk" "${prefix#/}/share/man/man6/vesk.6" \
+  want=$(printf '%s\n' "$bin/vesk" "$bin/vesk-plus" "${prefix#/}/share/man/man6/vesk.6" \
          "$doc/CHANGELOG.md" "$doc/LICENSE" "$doc/README.md")
   [ -x "$src/build/bin/vesk-32" ] && want+=$(printf '\n%s' "$bin/vesk-32" "$bin/vesk-32-basic")
   want=$(LC_ALL=C sort <<<"$want")
@@ -152,7 +152,7 @@ check_deb() {
   echo "  $(basename "$deb"):"
   dpkg-deb -c "$deb" | awk '{print "    " $1, $6}'
   local want got
-  want=$(printf '%s\n' usr/games/vesk usr/share/doc/vesk/README.md.gz usr/share/doc/vesk/changelog.gz \
+  want=$(printf '%s\n' usr/games/vesk usr/games/vesk-plus usr/share/doc/vesk/README.md.gz usr/share/doc/vesk/changelog.gz \
          usr/share/doc/vesk/copyright usr/share/man/man6/vesk.6.gz | LC_ALL=C sort)
   dpkg-deb -x "$deb" "$root" || ok=0
   got=$(files_below "$root")
@@ -166,6 +166,7 @@ check_deb() {
   zcat "$root/usr/share/doc/vesk/changelog.gz" | head -1 | grep -q '^vesk (.*) .*; urgency=' ||
     { echo "  the changelog is not in Debian's format"; ok=0; }
   signed "$root/usr/games/vesk" || ok=0
+  signed "$root/usr/games/vesk-plus" || ok=0
   [ $ok -eq 1 ] && pass "make deb" || fail "make deb"
 }
 

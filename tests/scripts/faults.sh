@@ -234,7 +234,7 @@ faults_of() {
     finish
 }
 
-for name in vesk vesk-32 vesk-32-basic; do
+for name in vesk vesk-32 vesk-32-basic vesk-plus; do
     [ -x "$bin/$name" ] && faults_of "$bin/$name"
 done
 echo "$failures failures"

@@ -11,7 +11,7 @@ trap 'rm -rf "$out"' EXIT
 
 failures=0
 count=0
-for name in vesk vesk-32 vesk-32-basic; do
+for name in vesk vesk-32 vesk-32-basic vesk-plus; do
     [ -x "$bin/$name" ] || continue
     for input in "$here"/regressions/* "$here"/corpus/*; do
         [ -f "$input" ] || continue

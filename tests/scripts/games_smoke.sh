@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Complete games of Vesk through a real GUI (xboard, with polyglot as its UCI adapter, on a
 # headless display) against a weakened stockfish: two at 1 s + 0.01 s, one at a fixed
-# second per move (which polyglot sends as "go movetime") and one at fixed depth. Every game must end by the rules, with no time loss, illegal move or crash.
+# second per move (which polyglot sends as "go movetime") and one at fixed depth, and two
+# Chess960 games of vesk-plus. Every game must end by the rules, with no time loss, illegal
+# move or crash.
 # Then the harness itself is made to face an engine that plays an illegal move, one that
 # dies and one that oversteps its clock, so that a clean result above means something.
 #   bash games_smoke.sh <bin-dir>
@@ -36,6 +38,10 @@ grep -q "over the time:   0 moves" "$work/movetime/summary.txt" ||
   fail "Vesk took longer than its second per move: $(grep -A5 'over the time' "$work/movetime/summary.txt")"
 bash "$games/run-match" -a "$vesk" "${weak[@]}" -depth 6 -n 1 -o "$work/depth" ||
   fail "Vesk at depth 6"
+if [ -x "$bin/vesk-plus" ]; then
+  bash "$games/run-match" -a "$bin/vesk-plus" "${weak[@]}" -tc 1+0.01 -n 2 -chess960 \
+    -positions "$games/openings960.fen" -o "$work/chess960" || fail "vesk-plus at Chess960"
+fi
 
 # Each deliberate fault must fail the match and be counted against the faulty engine.
 faulty() { # mode, the summary line it must produce

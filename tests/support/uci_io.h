@@ -67,11 +67,13 @@ struct InputFeed {
     }
 };
 
-// The 64-bit engine's name (banner and id name) on the processor the tests run on.
+// The 64-bit engines' names (banner and id name) on the processor the tests run on.
 #if defined(__aarch64__)
-inline const char Name64[] = "Vesk 1.1 arm64";
+inline const char Name64[]   = "Vesk 1.1 arm64";
+inline const char NamePlus[] = "Vesk 1.1 Plus arm64";
 #else
-inline const char Name64[] = "Vesk 1.1 x64";
+inline const char Name64[]   = "Vesk 1.1 x64";
+inline const char NamePlus[] = "Vesk 1.1 Plus x64";
 #endif
 
 // The option lines of "uci", up to "uciok", in the full and in the basic build.
@@ -96,5 +98,11 @@ inline const char BasicOptions[] =
     "option name MultiPV type spin min 1 max 64 default 1\n"
     "option name Clear Hash type button\n"
     "uciok\n";
+
+// vesk-plus lists the full set, then the options only it has.
+inline const std::string PlusOptions = std::string(FullOptions, sizeof FullOptions - sizeof "uciok\n") +
+                                       "option name Threads type spin min 1 max 256 default 1\n"
+                                       "option name UCI_Chess960 type check default false\n"
+                                       "uciok\n";
 
 }  // namespace support

@@ -1,0 +1,46 @@
+// board/castling.h: the castling rules of the game, one record per right, built at set-up
+//
+// Standard chess and Chess960 castle by the same rule: king and rook go to the files they reach
+// in standard chess (g and f on the short side, c and d on the long side), every square either
+// crosses or lands on is empty apart from the two pieces themselves, and no square the king
+// crosses or lands on is attacked. Only the starting squares differ, so set-up fills one record
+// per right and the generators, the validity test and make/unmake read it. Written only by
+// set-up (never during a search); every searcher reads the same records.
+#pragma once
+#include <cstdint>
+#include "board/types.h"
+
+struct CastleRule {
+    Bitboard mustBeEmpty;   // squares the king and the rook cross or land on, their own excluded
+    Bitboard kingPath;      // squares the king crosses and lands on, its start excluded
+    uint8_t  kingFrom, kingTo, rookFrom, rookTo;
+};
+
+// Indexed by the bit number of the right: White short, Black short, White long, Black long.
+// A right that is not held keeps the standard squares, so a record is never garbage.
+extern CastleRule CastleRules[4];
+// The rights that survive a move from or to each square: a held right goes when its king or
+// its rook leaves home or its rook is taken.
+extern uint8_t CastleMask[64];
+// Chess960 mode: castling rights are read from Shredder-FEN and X-FEN and written as X-FEN, and a
+// castling move is written and read as the king taking its own rook. Set by the UCI_Chess960
+// option; without it the FEN's castling field and the move text are those of standard chess.
+extern bool chess960;
+
+constexpr int CastleWhiteShortIndex = 0, CastleWhiteLongIndex = 2;
+
+inline int shortCastleIndex(int colour) { return CastleWhiteShortIndex + colour; }
+inline int longCastleIndex(int colour)  { return CastleWhiteLongIndex + colour; }
+inline int castleRightOf(int index)     { return 1 << index; }
+
+// The right a castling move of this colour to kingTo uses: the king lands on the g-file when
+// castling short and on the c-file when castling long, in every position.
+inline int castleIndexByKingTo(int colour, int kingTo) {
+    return fileOf(kingTo) == 6 ? shortCastleIndex(colour) : longCastleIndex(colour);
+}
+
+// Home squares of the rook of each right, or -1 where the right is not held; the king squares
+// by colour. The kings of held rights stand on their first rank and each rook on its king's
+// side of that rank (set-up checks that before it calls).
+void setCastleRules(const int rookFrom[4], const int kingFrom[2]);
+void setStandardCastleRules();   // the standard squares for all four rights

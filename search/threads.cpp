@@ -1,0 +1,164 @@
+// search/threads.cpp: the helper threads, their workers, and how they start and end
+#include "search/threads.h"
+#if defined(VESK_THREADS)
+#include <atomic>
+#include <condition_variable>
+#include <csetjmp>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include "board/worker.h"
+
+// A helper polls its stop signal every this many nodes: a few tens of microseconds of search.
+constexpr uint64_t HelperPollInterval = 1024;
+
+namespace {
+
+struct Helper {
+    Worker*               own;     // allocated once, with the thread
+    std::thread           thread;
+    std::atomic<uint64_t> nodes;   // its node count, published at every poll and at its end
+    int                   number;
+    bool                  leave;   // under the lock: end the thread
+};
+
+Helper*    helpers[MaxThreads];
+int        helperCount;
+int        threadsWanted = 1;
+HelperTask task;
+thread_local Helper* self;   // the helper of this thread
+
+// The lock guards the round counter, the count of helpers still running and each helper's
+// leave flag; a new round (or leave) wakes the helpers, the last one to finish a round
+// wakes the main searcher. Made with the first helper and never destroyed: at the exit the
+// helpers still wait on it.
+struct Meeting {
+    std::mutex              lock;
+    std::condition_variable wake, idle;
+    uint64_t                round   = 0;
+    int                     running = 0;
+};
+Meeting*          meeting;
+std::atomic<bool> stopSignal;
+bool              roundOpen;   // the main searcher's: helpers were started and not yet stopped
+
+// One round's task, under the return point that pollHelper jumps to.
+void runTask(Helper* h) {
+    if (!setjmp(worker->searchReturn)) {
+        worker->returnArmed = 1;
+        task(h->number);
+    }
+    worker->returnArmed = 0;
+    h->nodes.store(worker->nodes, std::memory_order_relaxed);
+}
+
+// seen: the last round begun before the thread was, which is not its to run.
+void helperThread(Helper* h, uint64_t seen) {
+    self   = h;
+    worker = h->own;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> hold(meeting->lock);
+            meeting->wake.wait(hold, [&] { return meeting->round != seen || h->leave; });
+            if (h->leave) return;
+            seen = meeting->round;
+        }
+        runTask(h);
+        std::lock_guard<std::mutex> hold(meeting->lock);
+        if (--meeting->running == 0) meeting->idle.notify_all();
+    }
+}
+
+// Threads start and end only here, with every helper idle.
+void applyThreads() {
+    if (!meeting) meeting = new Meeting;
+    while (helperCount < threadsWanted - 1) {
+        Helper* h = new Helper();
+        h->own    = new Worker;
+        resetWorker(h->own);
+        h->number = helperCount + 1;
+        h->thread = std::thread(helperThread, h, meeting->round);
+        helpers[helperCount++] = h;
+    }
+    while (helperCount > threadsWanted - 1) {
+        Helper* h = helpers[--helperCount];
+        {
+            std::lock_guard<std::mutex> hold(meeting->lock);
+            h->leave = true;
+        }
+        meeting->wake.notify_all();
+        h->thread.join();
+        delete h->own;
+        delete h;
+    }
+}
+
+// The helper's worker gets the main searcher's root: the board, record 0 with its root list
+// and attack maps, the keys of the game so far for the repetition test, and the history
+// cells the main searcher has learnt so far this game, so that a helper orders its quiet
+// moves as well as the main searcher from its first node on. The picker cursors
+// of record 0 point into the main worker's list and are moved to the copy's.
+void copyRoot(Worker* to) {
+    const Worker& from = mainWorker;
+    to->board         = from.board;
+    to->StateStack[0] = from.StateStack[0];
+    PositionState& root = to->StateStack[0];
+    if (root.nextMove) root.nextMove = root.moves + (from.StateStack[0].nextMove - from.StateStack[0].moves);
+    if (root.badCaptureEnd)
+        root.badCaptureEnd = root.moves + (from.StateStack[0].badCaptureEnd - from.StateStack[0].moves);
+    memcpy(to->History, from.History, sizeof from.History);
+    to->gamePly = from.gamePly;
+    memcpy(to->KeyHistory, from.KeyHistory, sizeof(uint64_t) * (from.gamePly + 1));
+    to->current   = to->StateStack;
+    to->pawnEntry = &to->PawnHash[(root.pawnKey >> 32) & (PawnHashSize - 1)];
+    to->nodes     = 0;
+    to->pollDue   = HelperPollInterval;
+}
+
+}   // namespace
+
+// Only the main searcher starts and stops the helpers, and the option reaches it through its
+// own poll, so a count that comes while they search waits for the next start.
+void setThreads(int count) {
+    threadsWanted = count < 1 ? 1 : count > MaxThreads ? MaxThreads : count;
+    if (!roundOpen) applyThreads();
+}
+
+void startHelpers(HelperTask helperTask) {
+    applyThreads();
+    if (!helperCount) return;
+    task = helperTask;
+    stopSignal.store(false, std::memory_order_relaxed);
+    for (int i = 0; i < helperCount; i++) {
+        copyRoot(helpers[i]->own);
+        helpers[i]->nodes.store(0, std::memory_order_relaxed);
+    }
+    {
+        std::lock_guard<std::mutex> hold(meeting->lock);
+        meeting->round++;
+        meeting->running = helperCount;
+    }
+    roundOpen = true;
+    meeting->wake.notify_all();
+}
+
+void stopHelpers() {
+    if (!helperCount) return;
+    stopSignal.store(true, std::memory_order_relaxed);
+    std::unique_lock<std::mutex> hold(meeting->lock);
+    meeting->idle.wait(hold, [] { return meeting->running == 0; });
+    roundOpen = false;
+}
+
+void pollHelper() {
+    worker->pollDue = worker->nodes + HelperPollInterval;
+    self->nodes.store(worker->nodes, std::memory_order_relaxed);
+    if (stopSignal.load(std::memory_order_relaxed)) longjmp(worker->searchReturn, 1);
+}
+
+uint64_t helperNodes() {
+    uint64_t sum = 0;
+    for (int i = 0; i < helperCount; i++) sum += helpers[i]->nodes.load(std::memory_order_relaxed);
+    return sum;
+}
+#endif

@@ -1,0 +1,40 @@
+// search/threads.h: the helper searchers of the plus build (one thread and worker each)
+//
+// Helpers run the same iterative deepening as the main searcher, on copies of its root and
+// workers of their own, and share only the transposition and PV tables with it, so their
+// results reach it through those tables. Those tables are read and written without locks:
+// a reader may see a slot that another thread is writing, with the fields of two stores
+// mixed. What guards every reader is what guards it against a key collision already: a slot
+// counts only when its key matches the position's, a bound is only a number within the
+// score range, and a move from either table is played only after the validity test of the
+// position it is played in, so a mixed slot can cost a search a little accuracy but never a
+// move that is not legal there or a read outside the tables. Everything else a helper
+// reads while it searches is filled before it starts or is its own.
+//
+// The main searcher alone reads input, prints and answers; the helpers start when its
+// iterations begin and end, within a poll interval, when they end. Between searches they
+// wait, idle, so that the tables may be resized or cleared. Builds without VESK_THREADS have
+// no helpers: the calls below are empty there.
+#pragma once
+#include <cstdint>
+
+constexpr int MaxThreads = 256;   // the Threads option's range is 1 .. MaxThreads
+
+// What a helper runs on its worker, given its number (1 for the first helper); it returns
+// when its iterations are done, or never when pollHelper abandons it.
+using HelperTask = void (*)(int helper);
+
+#if defined(VESK_THREADS)
+void     setThreads(int count);          // searchers per search, the main one included; threads
+                                         // start or end now when the helpers are idle, else at the next start
+void     startHelpers(HelperTask task);  // from the main searcher at its root, with its root list:
+                                         // every helper copies that root and runs task on it
+void     stopHelpers();                  // tell the helpers to end; returns once each is idle
+void     pollHelper();                   // the tree poll of a helper: abandons its task once told
+uint64_t helperNodes();                  // nodes the helpers searched in this search, as published
+#else
+inline void     startHelpers(HelperTask) {}
+inline void     stopHelpers() {}
+inline void     pollHelper() {}
+inline uint64_t helperNodes() { return 0; }
+#endif
