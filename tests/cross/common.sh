@@ -31,7 +31,8 @@ uci_answer() { # full64 | arm64 | full32 | basic | wasm | plus64 | plusarm64
     "option name +- Evaluation type button" \
     "option name = Evaluation type button" \
     "option name -+ Evaluation type button"
-  case $1 in plus*) echo "option name Threads type spin min 1 max 256 default 1" ;; esac
+  case $1 in plus*) printf '%s\n' "option name Threads type spin min 1 max 256 default 1" \
+    "option name UCI_Chess960 type check default false" ;; esac
   echo uciok
 }
 
