@@ -27,7 +27,7 @@ static inline void prefetchPawnEntry(uint64_t pawnKey) {
 // __restrict lets the compiler keep the parent's fields in registers across the writes to the
 // worker's board, which for all it knows could lie inside either record.
 static void promote(Move move, int to, int c, PositionState* N);
-static void makeCastle(Move move, int c, const PositionState* __restrict P, PositionState* __restrict N);
+static const CastleRule& makeCastle(Move move, int c, const PositionState* __restrict P, PositionState* __restrict N);
 static void makeCapture(Move move, int from, int to, int piece, int captured, const PositionState* __restrict P,
                         PositionState* __restrict N);
 static void updateSliders(const PositionState* __restrict P, PositionState* __restrict N, Bitboard changed, Bitboard fresh);
@@ -70,8 +70,7 @@ void makeMove(Move move) {
     const int captured = board.squares[to];
     if (moveFlags(move) == MoveCastle) {
         // Tested first: in Chess960 the king may land on its own rook's square.
-        makeCastle(move, c, P, N);
-        const CastleRule& rule = CastleRules[castleIndexByKingTo(c, to)];
+        const CastleRule& rule = makeCastle(move, c, P, N);
         changed = squareBit(from) | squareBit(to) | squareBit(rule.rookFrom) | squareBit(rule.rookTo);
         fresh   = squareBit(rule.rookTo);
     } else if (captured) {
@@ -155,7 +154,7 @@ void makeMove(Move move) {
 // King and rook go to their squares of the rule. Either may already stand on its own target, or
 // on the other's start, so both leave the board before either is put down, and every update
 // is a difference that comes to nothing when a piece stays where it is.
-static void makeCastle(Move move, int c, const PositionState* __restrict P, PositionState* __restrict N) {
+static const CastleRule& makeCastle(Move move, int c, const PositionState* __restrict P, PositionState* __restrict N) {
     const CastleRule& rule = CastleRules[castleIndexByKingTo(c, moveTo(move))];
     const int king = WhiteKing + c, rook = WhiteRook + c;
     const int kf = rule.kingFrom, kt = rule.kingTo, rf = rule.rookFrom, rt = rule.rookTo;
@@ -180,6 +179,7 @@ static void makeCastle(Move move, int c, const PositionState* __restrict P, Posi
     N->pawnKey       = P->pawnKey ^ PieceKeys[king][kf] ^ PieceKeys[king][kt];
     prefetchPawnEntry(N->pawnKey);
     N->attacks[rt]   = rookAttacks(rt, occupancy());
+    return rule;
 }
 
 // The pawn already stands on its destination; swap it for the new piece.

@@ -5,6 +5,7 @@
 // victim term colour-neutral because White's piece codes are even. Loops run from the lowest
 // square upwards, piece by piece and destination by destination, so the emission order is fixed.
 #include "board/movegen.h"
+#include <initializer_list>
 #include "board/attacks.h"
 #include "board/castling.h"
 #include "board/history.h"
@@ -129,14 +130,11 @@ static ScoredMove* quiets(ScoredMove* out) {
 
     // Castling, short before long, by the game's rules. The king's own square is not tested:
     // this generator is never used in check.
-    const CastleRule& castleShort = CastleRules[shortCastleIndex(Us)];
-    const CastleRule& castleLong  = CastleRules[longCastleIndex(Us)];
-    if ((st->castleRights & castleRightOf(shortCastleIndex(Us))) && !(occ & castleShort.mustBeEmpty)
-        && !(danger & castleShort.kingPath))
-        out = emit(out, castleShort.kingFrom, castleShort.kingTo, MoveCastle, historyKey(king, castleShort.kingTo));
-    if ((st->castleRights & castleRightOf(longCastleIndex(Us))) && !(occ & castleLong.mustBeEmpty)
-        && !(danger & castleLong.kingPath))
-        out = emit(out, castleLong.kingFrom, castleLong.kingTo, MoveCastle, historyKey(king, castleLong.kingTo));
+    for (const int index : { shortCastleIndex(Us), longCastleIndex(Us) }) {
+        const CastleRule& rule = CastleRules[index];
+        if ((st->castleRights & castleRightOf(index)) && !(occ & rule.mustBeEmpty) && !(danger & rule.kingPath))
+            out = emit(out, rule.kingFrom, rule.kingTo, MoveCastle, historyKey(king, rule.kingTo));
+    }
 
     // Pawn pushes by destination; a pawn's double push comes before its single push.
     const int pawn = WhitePawn + Us;
