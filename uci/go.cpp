@@ -2,7 +2,6 @@
 // move), the time budget, and ponderhit, which starts the running search's clock
 #include "uci/go.h"
 #include <cstdint>
-#include <cstring>
 #include "base/platform.h"
 #include "board/attackmaps.h"
 #include "board/movecheck.h"
@@ -22,7 +21,6 @@ constexpr int DepthLimitFloor   = Horizon + 1;   // "depth 0": no iteration at a
 // Moves to go beyond this change the budget by less than the increment's share already has.
 constexpr int64_t MovesToGoCeiling = 1 << 20;
 
-static bool        wordIs(const char* word, const char* name);
 static const char* readSearchMoves(const char* word, GoLimits* goLimits);
 static void        computeBudget(GoLimits* goLimits, int64_t time, int64_t increment, int64_t movesToGo);
 static int32_t     clampToInt32(int64_t value);
@@ -179,11 +177,6 @@ static const char* readSearchMoves(const char* word, GoLimits* goLimits) {
         word = nextWord(word);
     }
     return word;
-}
-
-static bool wordIs(const char* word, const char* name) {
-    size_t length = strlen(name);
-    return !strncmp(word, name, length) && (word[length] == ' ' || !word[length]);
 }
 
 static int32_t clampToInt32(int64_t value) {

@@ -132,11 +132,6 @@ const OptionRow Options[] = {
 
 size_t keyLength(const char* name) { return strcspn(name, " "); }
 
-bool isWord(const char* word, const char* name) {
-    size_t length = strlen(name);
-    return !strncmp(word, name, length) && (word[length] == ' ' || !word[length]);
-}
-
 // A spin value is a decimal number, with an optional sign; anything else is no value.
 bool isNumber(const char* value) {
     if (*value == '-' || *value == '+') value++;
@@ -195,11 +190,11 @@ void printOptions() {
 // nothing here. A spin option without a number for its value keeps the one it has.
 void scanOptions(const char* line) {
     const char* name = nextWord(line);
-    while (*name && !isWord(name, "name")) name = nextWord(name);
+    while (*name && !wordIs(name, "name")) name = nextWord(name);
     if (!*name) return;
     name = nextWord(name);
     const char* value = name;
-    while (*value && !isWord(value, "value")) value = nextWord(value);
+    while (*value && !wordIs(value, "value")) value = nextWord(value);
     if (value == name) return;   // no name at all
     const bool hasValue = *value != 0;
     if (hasValue) value = nextWord(value);

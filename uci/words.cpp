@@ -22,6 +22,11 @@ const char* nextWord(const char* word) {
     return word;
 }
 
+bool wordIs(const char* word, const char* name) {
+    size_t length = strlen(name);
+    return !strncmp(word, name, length) && (word[length] == ' ' || !word[length]);
+}
+
 int copyWord(const char* word, char* text, int capacity) {
     int length = 0;
     while (word[length] && word[length] != ' ') length++;

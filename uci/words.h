@@ -3,6 +3,7 @@
 
 void        normalizeLine(char* line);      // tabs to spaces, runs to one space, no blank at either end
 const char* nextWord(const char* word);     // start of the word after this one; words are split at runs of spaces
+bool        wordIs(const char* word, const char* name);   // the word is name, whole
 int         readNumber(const char* text);   // decimal integer after blanks, saturated to int; 0 without digits
 int         copyWord(const char* word, char* text, int capacity);   // the word's first capacity - 1
                                             // characters at most, zero-terminated; the word's length
