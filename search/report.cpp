@@ -21,6 +21,7 @@ static uint64_t nodesPerSecond();
 static uint64_t searchedNodes();
 static int      selectiveDepth();
 static int      printedLength();
+static void     printBoundedLine(Move first, int depth, int alpha, int beta, int score);
 
 void startPvLine(int count, int capacity) {
     assert(count >= 0 && count <= capacity && capacity <= MaxPvLength);
@@ -92,9 +93,10 @@ int pvLineLength() { return worker->pvCount; }
 static int printedLength() { return worker->pvShown >= 0 && worker->pvShown < worker->pvCount ? worker->pvShown : worker->pvCount; }
 
 // The line starts with the root list's first move, which is the best move so far.
-bool collectRootPv() {
+bool collectRootPv() { return collectRootPv(Move(worker->StateStack[0].moves[0])); }
+
+bool collectRootPv(Move first) {
     assert(worker->current == worker->StateStack);
-    Move first = Move(worker->StateStack[0].moves[0]);
     if (!first) return false;
     worker->PvLine[0] = first;
     startPvLine(1, MaxPvLength);
@@ -107,8 +109,14 @@ bool collectRootPv() {
 }
 
 void printInfo(int depth, int alpha, int beta, int score) {
+    printBoundedLine(Move(worker->StateStack[0].moves[0]), depth, alpha, beta, score);
+}
+
+void printLineOf(Move first, int depth, int score) { printBoundedLine(first, depth, -MateScore, MateScore, score); }
+
+static void printBoundedLine(Move first, int depth, int alpha, int beta, int score) {
     int seldepth = selectiveDepth();
-    if (!collectRootPv()) return;
+    if (!collectRootPv(first)) return;
 
     const char* bound = score >= beta ? " lowerbound" : score <= alpha ? " upperbound" : "";
     const char* prefix;

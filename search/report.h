@@ -4,11 +4,13 @@
 #include "board/worker.h"   // PvLine and MaxPvLength
 
 void printInfo(int depth, int alpha, int beta, int score);   // depth as printed (iteration number)
+void printLineOf(Move first, int depth, int score);          // the same for a root move the list may not lead with
 void printMultiPv(int depth, int searched);                  // one line per principal variation of rootResult.multiPvList
 void printCurrentMove(Move move, int number);                // "info currmove": the root move being searched
 void printNoMove();                                          // "bestmove 0000": no move to play
 void printBestMove(Move best, int score);     // "info nodes" and, with a playable best move, "bestmove"
 bool collectRootPv();                         // PvLine from the root's first move; false with no root move
+bool collectRootPv(Move first);               // PvLine from that root move
 void collectPv();                             // appends the hash line from the current position to PvLine
 void startPvLine(int count, int capacity);    // PvLine already holds count moves; collectPv adds at most capacity - count
 int  pvLineLength();                          // moves in PvLine after the last collectPv

@@ -29,6 +29,7 @@ static bool    answerAtOnce();
 static bool    mateFromRoot(int* value);
 static bool    iterate();
 static void    searchAsHelper(int helper);
+static void    adoptDeeperHelper();
 static bool    finishSearch(bool byItself);
 static void announceMove(Move move, int number);
 static void sortRootList(ScoredMove* list);
@@ -42,6 +43,7 @@ static ScoredMove withScore(Move move, int score) {
 }
 
 static int helperDepthLimit;   // the helpers' iterations run while their depth is below it
+static int mainDepthDone;      // the main searcher's last completed iteration in this search (0: none)
 
 bool runSearch(const SearchRequest& request) {
     limits                = request.limits;
@@ -64,9 +66,11 @@ bool runSearch(const SearchRequest& request) {
     // may still be searching: they are stopped before the root is put back.
     RootEnd end    = NoRootMove;
     auto    search = [&end] { end = searchFromRoot(); };
+    mainDepthDone  = 0;
     if (!runAbortable(search)) {
         stopHelpers();
         restoreRoot();
+        adoptDeeperHelper();
         return finishSearch(false);
     }
     if (end == AnsweredAtOnce) return false;
@@ -92,6 +96,7 @@ static RootEnd searchFromRoot() {
     startHelpers(searchAsHelper);
     bool byItself = iterate();
     stopHelpers();
+    if (byItself) adoptDeeperHelper();   // a proven mate within the limit stays the main searcher's
     return byItself ? IterationsDone : MateLimitReached;
 }
 
@@ -220,6 +225,7 @@ static bool iterate() {
 
         worker->StateStack[0].score = int16_t(score);
         rootResult.completedDepth = depth;
+        mainDepthDone             = depth;
         rootResult.scoreDropped   = score < previous - ScoreDropMargin;
         rootResult.iterationTime  = int32_t(tickCount() - rootResult.startTime);
         previous                  = score;
@@ -234,14 +240,29 @@ static bool iterate() {
     return true;
 }
 
+// Helper n searches its iterations in blocks of HelperBlock[n] consecutive depths and skips
+// the blocks between them, HelperPhase[n] shifting where its blocks begin (the pattern repeats
+// after as many helpers as the tables hold). So the helpers spread over the iteration the
+// main searcher is in and the next few, a block's worth on each, instead of all running the
+// same tree a few nodes apart; whatever they store deeper is found by the main searcher when
+// it gets there. The game ply turns the pattern from move to move.
+constexpr int HelperPatterns = 20;
+constexpr int HelperBlock[HelperPatterns] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+constexpr int HelperPhase[HelperPatterns] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+
+static bool helperSkips(int helper, int depth) {
+    int n = (helper - 1) % HelperPatterns;
+    return (iterationOf(depth) + worker->gamePly + HelperPhase[n]) / HelperBlock[n] % 2 != 0;
+}
+
 // A helper deepens as the main searcher does, with the same aspiration windows, but prints
-// nothing and tells the clock nothing: its stores into the tables are its whole result. Odd
-// helpers start a ply deeper, so that at any time about half the helpers search the next
-// iteration the main searcher will reach and find its nodes in the table.
+// nothing and tells the clock nothing: its stores into the tables are its result, and the
+// last iteration it completes is offered to the main searcher at the end (adoptDeeperHelper).
 static void searchAsHelper(int helper) {
     evaluate();
     int previous = -MateScore;
-    for (int depth = OnePlyDepth + (helper & 1) * PlyUnit; depth < helperDepthLimit; depth += PlyUnit) {
+    for (int depth = OnePlyDepth; depth < helperDepthLimit; depth += PlyUnit) {
+        if (helperSkips(helper, depth)) continue;
         clearPlies();
         int score;
         if (iterationOf(depth) < AspirationIteration || !options.aspiration) {
@@ -257,7 +278,23 @@ static void searchAsHelper(int helper) {
             }
         }
         previous = score;
+        // The root list is sorted with the move that settled the score in front.
+        recordHelperIteration(depth, Move(worker->StateStack[0].moves[0]), score);
     }
+}
+
+// When the search ends, a helper may have completed a deeper iteration than the main
+// searcher. Its move is played when its score is also higher than the main searcher's: the
+// deeper look found more for the side to move. Its line is printed once more, so that the
+// last info line leads with the bestmove. Lines > 1 are the main searcher's alone.
+static void adoptDeeperHelper() {
+    if (rootResult.lines > 1) return;
+    int  depth = mainDepthDone, score = rootResult.bestScore;
+    Move best  = 0;
+    if (!deeperHelperResult(&depth, &best, &score)) return;
+    rootResult.bestMove  = best;
+    rootResult.bestScore = score;
+    printLineOf(best, iterationOf(depth), score);
 }
 
 // The root search. The first move gets the full window; the others must first beat alpha

@@ -19,6 +19,9 @@ struct Helper {
     std::thread           thread;
     std::atomic<uint64_t> nodes;   // its node count, published at every poll and at its end
     int                   number;
+    int                   doneDepth;   // its last completed iteration in this search (0: none yet)
+    Move                  doneBest;    // that iteration's best move and score
+    int                   doneScore;
     bool                  leave;   // under the lock: end the thread
 };
 
@@ -132,6 +135,7 @@ void startHelpers(HelperTask helperTask) {
     for (int i = 0; i < helperCount; i++) {
         copyRoot(helpers[i]->own);
         helpers[i]->nodes.store(0, std::memory_order_relaxed);
+        helpers[i]->doneDepth = 0;
     }
     {
         std::lock_guard<std::mutex> hold(meeting->lock);
@@ -154,6 +158,27 @@ void pollHelper() {
     worker->pollDue = worker->nodes + HelperPollInterval;
     self->nodes.store(worker->nodes, std::memory_order_relaxed);
     if (stopSignal.load(std::memory_order_relaxed)) longjmp(worker->searchReturn, 1);
+}
+
+// Written by the helper's own thread and read by the main searcher only once the meeting's lock
+// has seen every helper idle, so it needs no atomics.
+void recordHelperIteration(int depth, Move best, int score) {
+    self->doneDepth = depth;
+    self->doneBest  = best;
+    self->doneScore = score;
+}
+
+bool deeperHelperResult(int* depth, Move* best, int* score) {
+    bool found = false;
+    for (int i = 0; i < helperCount; i++) {
+        const Helper* h = helpers[i];
+        if (h->doneDepth <= *depth || h->doneScore <= *score || !h->doneBest) continue;
+        *depth = h->doneDepth;
+        *best  = h->doneBest;
+        *score = h->doneScore;
+        found  = true;
+    }
+    return found;
 }
 
 uint64_t helperNodes() {

@@ -17,6 +17,7 @@
 // no helpers: the calls below are empty there.
 #pragma once
 #include <cstdint>
+#include "board/types.h"
 
 constexpr int MaxThreads = 256;   // the Threads option's range is 1 .. MaxThreads
 
@@ -32,9 +33,15 @@ void     startHelpers(HelperTask task);  // from the main searcher at its root, 
 void     stopHelpers();                  // tell the helpers to end; returns once each is idle
 void     pollHelper();                   // the tree poll of a helper: abandons its task once told
 uint64_t helperNodes();                  // nodes the helpers searched in this search, as published
+void     recordHelperIteration(int depth, Move best, int score);   // a helper's completed iteration
+// With the helpers idle: the deepest iteration a helper completed beyond *depth with a score above
+// *score, if any; its depth, best move and score replace the arguments.
+bool     deeperHelperResult(int* depth, Move* best, int* score);
 #else
 inline void     startHelpers(HelperTask) {}
 inline void     stopHelpers() {}
 inline void     pollHelper() {}
 inline uint64_t helperNodes() { return 0; }
+inline void     recordHelperIteration(int, Move, int) {}
+inline bool     deeperHelperResult(int*, Move*, int*) { return false; }
 #endif
