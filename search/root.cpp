@@ -44,6 +44,7 @@ static ScoredMove withScore(Move move, int score) {
 
 static int helperDepthLimit;   // the helpers' iterations run while their depth is below it
 static int mainDepthDone;      // the main searcher's last completed iteration in this search (0: none)
+static bool helpersRan;        // the helpers were started in this search: their results are of this root
 
 bool runSearch(const SearchRequest& request) {
     limits                = request.limits;
@@ -67,6 +68,7 @@ bool runSearch(const SearchRequest& request) {
     RootEnd end    = NoRootMove;
     auto    search = [&end] { end = searchFromRoot(); };
     mainDepthDone  = 0;
+    helpersRan     = false;
     if (!runAbortable(search)) {
         stopHelpers();
         restoreRoot();
@@ -94,6 +96,7 @@ static RootEnd searchFromRoot() {
 
     helperDepthLimit = limits.maxDepth < FixedDepth ? limits.maxDepth : FixedDepth;
     startHelpers(searchAsHelper);
+    helpersRan    = true;
     bool byItself = iterate();
     stopHelpers();
     if (byItself) adoptDeeperHelper();   // a proven mate within the limit stays the main searcher's
@@ -288,7 +291,7 @@ static void searchAsHelper(int helper) {
 // deeper look found more for the side to move. Its line is printed once more, so that the
 // last info line leads with the bestmove. Lines > 1 are the main searcher's alone.
 static void adoptDeeperHelper() {
-    if (rootResult.lines > 1) return;
+    if (!helpersRan || rootResult.lines > 1) return;
     int  depth = mainDepthDone, score = rootResult.bestScore;
     Move best  = 0;
     if (!deeperHelperResult(&depth, &best, &score)) return;
