@@ -244,11 +244,11 @@ static bool iterate() {
 }
 
 // Helper n searches its iterations in blocks of HelperBlock[n] consecutive depths and skips
-// the blocks between them, HelperPhase[n] shifting where its blocks begin (the pattern repeats
-// after as many helpers as the tables hold). So the helpers spread over the iteration the
-// main searcher is in and the next few, a block's worth on each, instead of all running the
-// same tree a few nodes apart; whatever they store deeper is found by the main searcher when
-// it gets there. The game ply turns the pattern from move to move.
+// the blocks between them, HelperPhase[n] shifting where its blocks begin; helpers beyond
+// HelperPatterns repeat the pattern. So the helpers spread over the iteration the main
+// searcher is in and the next few, a block's worth on each, instead of all running the same
+// tree a few nodes apart; whatever they store deeper is found by the main searcher when it
+// gets there. The game ply turns the pattern from move to move.
 constexpr int HelperPatterns = 20;
 constexpr int HelperBlock[HelperPatterns] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
 constexpr int HelperPhase[HelperPatterns] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
