@@ -53,6 +53,7 @@ bool runSearch(const SearchRequest& request) {
     rootResult.startTime  = tickCount();
     hashDate++;
     worker->nodes = 0;
+    clearHelperNodes();
     startPolling();
     if (worker->current != worker->StateStack) worker->StateStack[0] = *worker->current;
     saveRoot();

@@ -181,6 +181,12 @@ bool deeperHelperResult(int* depth, Move* best, int* score) {
     return found;
 }
 
+void clearHelperNodes() {
+    for (int i = 0; i < helperCount; i++) helpers[i]->nodes.store(0, std::memory_order_relaxed);
+}
+
+int searcherCount() { return helperCount + 1; }
+
 uint64_t helperNodes() {
     uint64_t sum = 0;
     for (int i = 0; i < helperCount; i++) sum += helpers[i]->nodes.load(std::memory_order_relaxed);

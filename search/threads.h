@@ -33,6 +33,8 @@ void     startHelpers(HelperTask task);  // from the main searcher at its root, 
 void     stopHelpers();                  // tell the helpers to end; returns once each is idle
 void     pollHelper();                   // the tree poll of a helper: abandons its task once told
 uint64_t helperNodes();                  // nodes the helpers searched in this search, as published
+void     clearHelperNodes();             // a search begins: none yet (with the helpers idle)
+int      searcherCount();                // the main searcher and its helpers
 void     recordHelperIteration(int depth, Move best, int score);   // a helper's completed iteration
 // With the helpers idle: the deepest iteration a helper completed beyond *depth with a score above
 // *score, if any; its depth, best move and score replace the arguments.
@@ -42,6 +44,8 @@ inline void     startHelpers(HelperTask) {}
 inline void     stopHelpers() {}
 inline void     pollHelper() {}
 inline uint64_t helperNodes() { return 0; }
+inline void     clearHelperNodes() {}
+inline int      searcherCount() { return 1; }
 inline void     recordHelperIteration(int, Move, int) {}
 inline bool     deeperHelperResult(int*, Move*, int*) { return false; }
 #endif

@@ -32,7 +32,9 @@ static uint32_t rootMovesShown;
 
 static void schedulePoll();
 static bool timeIsUp(int insideSearch);
-static bool nodeLimitReached() { return limits.nodeLimit && worker->nodes >= limits.nodeLimit; }
+// The limit counts the nodes of every searcher, as the nodes printed do.
+static uint64_t allNodes() { return worker->nodes + helperNodes(); }
+static bool     nodeLimitReached() { return limits.nodeLimit && allNodes() >= limits.nodeLimit; }
 
 void pollInput(int insideSearch) {
     if (!signals.stopRequested && !session.inputShut) {
@@ -50,7 +52,9 @@ void pollInput(int insideSearch) {
 }
 
 // The interval ends early at the node limit, so that a node-limited search stops within a
-// node or two of it, whatever the interval. A pondering search already polls at the interval
+// node or two of it, whatever the interval; with helpers, when the main searcher's share of
+// the nodes left is done (the helpers publish their counts every HelperPollInterval nodes,
+// so the sum passes the limit by about that much per helper at most). A pondering search already polls at the interval
 // of the limit it will have after "ponderhit": it must see that line at once, since the
 // answer is due within that limit of it. Scheduling never changes which nodes are searched.
 static void schedulePoll() {
@@ -59,7 +63,12 @@ static void schedulePoll() {
                         : clocked       ? TimedPollInterval
                                         : PollInterval;
     worker->pollDue  = worker->nodes + interval;
-    if (limits.nodeLimit && worker->pollDue > limits.nodeLimit) worker->pollDue = limits.nodeLimit;
+    if (limits.nodeLimit) {
+        uint64_t all  = allNodes();
+        uint64_t left = all < limits.nodeLimit ? limits.nodeLimit - all : 0;
+        uint64_t due  = worker->nodes + left / uint64_t(searcherCount());
+        if (worker->pollDue > due) worker->pollDue = due;
+    }
 }
 
 // The currmove clock starts with the search: nothing is shown before its first root move.

@@ -3,7 +3,8 @@
 #  - at Threads 1 it searches as vesk does (the same lines and node counts of go depth), also
 #    after searches at other counts once the tables and the game are fresh again;
 #  - at Threads 4 every go gets exactly one bestmove whatever ends it: stop, ponderhit, a node
-#    limit, a mate limit, a depth, quit or the end of input in the middle of a search;
+#    limit (which counts the nodes of every thread), a mate limit, a depth, quit or the end of
+#    input in the middle of a search;
 #  - Threads and Hash changed between searches leave a working engine;
 #  - at Threads 8 every move printed (each pv, each bestmove and ponder move) over many short
 #    searches is legal in its position (vesk-tool pvcheck replays them).
@@ -105,6 +106,11 @@ check_go "stop" stop "position fen $middlegame" "go infinite"
 check_go "ponderhit" ponderhit "setoption name Ponder value true" "position startpos moves e2e4" "go ponder wtime 2000 btime 2000"
 check_go "stop while pondering" stop "position startpos moves e2e4 e7e5" "go ponder wtime 2000 btime 2000"
 check_go "a node limit" "" "position fen $kiwipete" "go nodes 200000"
+# The limit counts every searcher's nodes, as the closing line does: it ends within a few
+# thousand nodes past it (each helper publishes its count every 1024 nodes).
+nodes=$(grep '^info nodes' "$work/out" | tail -1 | cut -d' ' -f3)
+[ "${nodes:-0}" -ge 200000 ] && [ "$nodes" -le 208000 ] && pass "Threads 4, go nodes 200000 searches $nodes in all" ||
+  fail "Threads 4, go nodes 200000 searched ${nodes:-no count} in all"
 check_go "a mate limit" "" "position fen k7/8/2K5/8/8/8/8/7Q w - - 0 80" "go mate 2"
 check_go "a depth" "" "position fen $endgame" "go depth 14"
 check_go "movetime" "" "position startpos" "go movetime 300"
