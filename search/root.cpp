@@ -96,7 +96,7 @@ static RootEnd searchFromRoot() {
     if (!limits.untimed && answerAtOnce()) return AnsweredAtOnce;
 
     helperDepthLimit = limits.maxDepth < FixedDepth ? limits.maxDepth : FixedDepth;
-    startHelpers(searchAsHelper);
+    startHelpers(searchAsHelper, limits.nodeLimit);
     helpersRan    = true;
     bool byItself = iterate();
     stopHelpers();

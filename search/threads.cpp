@@ -43,6 +43,12 @@ struct Meeting {
 };
 Meeting*          meeting;
 std::atomic<bool> stopSignal;
+// A node-limited search: the limit, written before the round opens, and the main searcher's
+// count as of its last poll. The helpers end at the limit by themselves, so that they cannot
+// run far past it while the main searcher, which alone ends the search, gets less of the
+// processors than they do.
+uint64_t              roundNodeLimit;
+std::atomic<uint64_t> mainNodes;
 bool              roundOpen;   // the main searcher's: helpers were started and not yet stopped
 
 // One round's task, under the return point that pollHelper jumps to.
@@ -127,10 +133,11 @@ void setThreads(int count) {
     if (!roundOpen) applyThreads();
 }
 
-void startHelpers(HelperTask helperTask) {
+void startHelpers(HelperTask helperTask, uint64_t nodeLimit) {
     applyThreads();
     if (!helperCount) return;
-    task = helperTask;
+    task           = helperTask;
+    roundNodeLimit = nodeLimit;
     stopSignal.store(false, std::memory_order_relaxed);
     for (int i = 0; i < helperCount; i++) {
         copyRoot(helpers[i]->own);
@@ -158,7 +165,11 @@ void pollHelper() {
     worker->pollDue = worker->nodes + HelperPollInterval;
     self->nodes.store(worker->nodes, std::memory_order_relaxed);
     if (stopSignal.load(std::memory_order_relaxed)) longjmp(worker->searchReturn, 1);
+    if (roundNodeLimit && mainNodes.load(std::memory_order_relaxed) + helperNodes() >= roundNodeLimit)
+        longjmp(worker->searchReturn, 1);
 }
+
+void publishMainNodes(uint64_t nodes) { mainNodes.store(nodes, std::memory_order_relaxed); }
 
 // Written by the helper's own thread and read by the main searcher only once the meeting's lock
 // has seen every helper idle, so it needs no atomics.
@@ -183,6 +194,7 @@ bool deeperHelperResult(int* depth, Move* best, int* score) {
 
 void clearHelperNodes() {
     for (int i = 0; i < helperCount; i++) helpers[i]->nodes.store(0, std::memory_order_relaxed);
+    mainNodes.store(0, std::memory_order_relaxed);
 }
 
 int searcherCount() { return helperCount + 1; }

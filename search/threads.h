@@ -28,24 +28,27 @@ using HelperTask = void (*)(int helper);
 #if defined(VESK_THREADS)
 void     setThreads(int count);          // searchers per search, the main one included; threads
                                          // start or end now when the helpers are idle, else at the next start
-void     startHelpers(HelperTask task);  // from the main searcher at its root, with its root list:
-                                         // every helper copies that root and runs task on it
+// From the main searcher at its root, with its root list: every helper copies that root and runs
+// task on it; a helper also ends once every searcher's nodes together reach nodeLimit (0: none).
+void     startHelpers(HelperTask task, uint64_t nodeLimit);
 void     stopHelpers();                  // tell the helpers to end; returns once each is idle
 void     pollHelper();                   // the tree poll of a helper: abandons its task once told
 uint64_t helperNodes();                  // nodes the helpers searched in this search, as published
 void     clearHelperNodes();             // a search begins: none yet (with the helpers idle)
 int      searcherCount();                // the main searcher and its helpers
+void     publishMainNodes(uint64_t nodes);   // the main searcher's count, for the helpers' node limit
 void     recordHelperIteration(int depth, Move best, int score);   // a helper's completed iteration
 // With the helpers idle: the deepest iteration a helper completed beyond *depth with a score above
 // *score, if any; its depth, best move and score replace the arguments.
 bool     deeperHelperResult(int* depth, Move* best, int* score);
 #else
-inline void     startHelpers(HelperTask) {}
+inline void     startHelpers(HelperTask, uint64_t) {}
 inline void     stopHelpers() {}
 inline void     pollHelper() {}
 inline uint64_t helperNodes() { return 0; }
 inline void     clearHelperNodes() {}
 inline int      searcherCount() { return 1; }
+inline void     publishMainNodes(uint64_t) {}
 inline void     recordHelperIteration(int, Move, int) {}
 inline bool     deeperHelperResult(int*, Move*, int*) { return false; }
 #endif

@@ -53,8 +53,9 @@ void pollInput(int insideSearch) {
 
 // The interval ends early at the node limit, so that a node-limited search stops within a
 // node or two of it, whatever the interval; with helpers, when the main searcher's share of
-// the nodes left is done (the helpers publish their counts every HelperPollInterval nodes,
-// so the sum passes the limit by about that much per helper at most). A pondering search already polls at the interval
+// the nodes left is done. The helpers end by themselves at the limit; the sum passes it by the
+// counts not yet published (theirs every HelperPollInterval nodes, the main searcher's at each
+// of its polls) and by the rest of the main searcher's share when it ran slower than they did. A pondering search already polls at the interval
 // of the limit it will have after "ponderhit": it must see that line at once, since the
 // answer is due within that limit of it. Scheduling never changes which nodes are searched.
 static void schedulePoll() {
@@ -64,6 +65,7 @@ static void schedulePoll() {
                                         : PollInterval;
     worker->pollDue  = worker->nodes + interval;
     if (limits.nodeLimit) {
+        publishMainNodes(worker->nodes);
         uint64_t all  = allNodes();
         uint64_t left = all < limits.nodeLimit ? limits.nodeLimit - all : 0;
         uint64_t due  = worker->nodes + left / uint64_t(searcherCount());
