@@ -18,7 +18,6 @@
 
 static void     pvText(const Move* line, char* text);
 static uint64_t nodesPerSecond();
-static uint64_t searchedNodes();
 static int      selectiveDepth();
 static int      printedLength();
 static void     printBoundedLine(Move first, int depth, int alpha, int beta, int score);
@@ -216,7 +215,6 @@ static void pvText(const Move* line, char* text) {
 }
 
 // The nodes of every searcher: the main one's exact count and what the helpers published.
-static uint64_t searchedNodes() { return worker->nodes + helperNodes(); }
 
 static uint64_t nodesPerSecond() {
     uint32_t elapsed = tickCount() - rootResult.startTime;

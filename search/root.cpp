@@ -44,7 +44,6 @@ static ScoredMove withScore(Move move, int score) {
 
 static int helperDepthLimit;   // the helpers' iterations run while their depth is below it
 static int mainDepthDone;      // the main searcher's last completed iteration in this search (0: none)
-static bool helpersRan;        // the helpers were started in this search: their results are of this root
 
 bool runSearch(const SearchRequest& request) {
     limits                = request.limits;
@@ -53,7 +52,7 @@ bool runSearch(const SearchRequest& request) {
     rootResult.startTime  = tickCount();
     hashDate++;
     worker->nodes = 0;
-    clearHelperNodes();
+    forgetHelperRound();
     startPolling();
     if (worker->current != worker->StateStack) worker->StateStack[0] = *worker->current;
     saveRoot();
@@ -69,7 +68,6 @@ bool runSearch(const SearchRequest& request) {
     RootEnd end    = NoRootMove;
     auto    search = [&end] { end = searchFromRoot(); };
     mainDepthDone  = 0;
-    helpersRan     = false;
     if (!runAbortable(search)) {
         stopHelpers();
         restoreRoot();
@@ -97,7 +95,6 @@ static RootEnd searchFromRoot() {
 
     helperDepthLimit = limits.maxDepth < FixedDepth ? limits.maxDepth : FixedDepth;
     startHelpers(searchAsHelper, limits.nodeLimit);
-    helpersRan    = true;
     bool byItself = iterate();
     stopHelpers();
     if (byItself) adoptDeeperHelper();   // a proven mate within the limit stays the main searcher's
@@ -292,7 +289,7 @@ static void searchAsHelper(int helper) {
 // deeper look found more for the side to move. Its line is printed once more, so that the
 // last info line leads with the bestmove. Lines > 1 are the main searcher's alone.
 static void adoptDeeperHelper() {
-    if (!helpersRan || rootResult.lines > 1) return;
+    if (rootResult.lines > 1) return;
     int  depth = mainDepthDone, score = rootResult.bestScore;
     Move best  = 0;
     if (!deeperHelperResult(&depth, &best, &score)) return;

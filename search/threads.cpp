@@ -139,11 +139,7 @@ void startHelpers(HelperTask helperTask, uint64_t nodeLimit) {
     task           = helperTask;
     roundNodeLimit = nodeLimit;
     stopSignal.store(false, std::memory_order_relaxed);
-    for (int i = 0; i < helperCount; i++) {
-        copyRoot(helpers[i]->own);
-        helpers[i]->nodes.store(0, std::memory_order_relaxed);
-        helpers[i]->doneDepth = 0;
-    }
+    for (int i = 0; i < helperCount; i++) copyRoot(helpers[i]->own);
     {
         std::lock_guard<std::mutex> hold(meeting->lock);
         meeting->round++;
@@ -192,8 +188,11 @@ bool deeperHelperResult(int* depth, Move* best, int* score) {
     return found;
 }
 
-void clearHelperNodes() {
-    for (int i = 0; i < helperCount; i++) helpers[i]->nodes.store(0, std::memory_order_relaxed);
+void forgetHelperRound() {
+    for (int i = 0; i < helperCount; i++) {
+        helpers[i]->nodes.store(0, std::memory_order_relaxed);
+        helpers[i]->doneDepth = 0;
+    }
     mainNodes.store(0, std::memory_order_relaxed);
 }
 

@@ -18,6 +18,7 @@
 #pragma once
 #include <cstdint>
 #include "board/types.h"
+#include "board/worker.h"
 
 constexpr int MaxThreads = 256;   // the Threads option's range is 1 .. MaxThreads
 
@@ -34,7 +35,9 @@ void     startHelpers(HelperTask task, uint64_t nodeLimit);
 void     stopHelpers();                  // tell the helpers to end; returns once each is idle
 void     pollHelper();                   // the tree poll of a helper: abandons its task once told
 uint64_t helperNodes();                  // nodes the helpers searched in this search, as published
-void     clearHelperNodes();             // a search begins: none yet (with the helpers idle)
+// A search begins, with the helpers idle: no nodes and no completed iteration of theirs yet, so
+// that nothing of the previous root is counted or offered, whether this search starts them or not.
+void     forgetHelperRound();
 int      searcherCount();                // the main searcher and its helpers
 void     publishMainNodes(uint64_t nodes);   // the main searcher's count, for the helpers' node limit
 void     recordHelperIteration(int depth, Move best, int score);   // a helper's completed iteration
@@ -46,9 +49,13 @@ inline void     startHelpers(HelperTask, uint64_t) {}
 inline void     stopHelpers() {}
 inline void     pollHelper() {}
 inline uint64_t helperNodes() { return 0; }
-inline void     clearHelperNodes() {}
+inline void     forgetHelperRound() {}
 inline int      searcherCount() { return 1; }
 inline void     publishMainNodes(uint64_t) {}
 inline void     recordHelperIteration(int, Move, int) {}
 inline bool     deeperHelperResult(int*, Move*, int*) { return false; }
 #endif
+
+// Every searcher's nodes in this search: what "nodes" prints and what a node limit counts.
+inline uint64_t searchedNodes() { return worker->nodes + helperNodes(); }
+

@@ -33,8 +33,7 @@ static uint32_t rootMovesShown;
 static void schedulePoll();
 static bool timeIsUp(int insideSearch);
 // The limit counts the nodes of every searcher, as the nodes printed do.
-static uint64_t allNodes() { return worker->nodes + helperNodes(); }
-static bool     nodeLimitReached() { return limits.nodeLimit && allNodes() >= limits.nodeLimit; }
+static bool nodeLimitReached() { return limits.nodeLimit && searchedNodes() >= limits.nodeLimit; }
 
 void pollInput(int insideSearch) {
     if (!signals.stopRequested && !session.inputShut) {
@@ -66,7 +65,7 @@ static void schedulePoll() {
     worker->pollDue  = worker->nodes + interval;
     if (limits.nodeLimit) {
         publishMainNodes(worker->nodes);
-        uint64_t all  = allNodes();
+        uint64_t all  = searchedNodes();
         uint64_t left = all < limits.nodeLimit ? limits.nodeLimit - all : 0;
         uint64_t due  = worker->nodes + left / uint64_t(searcherCount());
         if (worker->pollDue > due) worker->pollDue = due;
