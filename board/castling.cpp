@@ -25,7 +25,8 @@ uint8_t CastleMask[64] = {
 };
 // clang-format on
 
-bool chess960 = false;
+bool chess960        = false;
+bool chess960Setting = false;
 
 // The squares from a to b on one rank, both included.
 static Bitboard rankSpan(int a, int b) {

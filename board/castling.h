@@ -23,9 +23,13 @@ extern CastleRule CastleRules[4];
 // its rook leaves home or its rook is taken.
 extern uint8_t CastleMask[64];
 // Chess960 mode: castling rights are read from Shredder-FEN and X-FEN and written as X-FEN, and a
-// castling move is written and read as the king taking its own rook. Set by the UCI_Chess960
-// option; without it the FEN's castling field and the move text are those of standard chess.
+// castling move is written and read as the king taking its own rook. chess960Setting is what the
+// UCI_Chess960 option asks for; set-up reads the FEN by it and, once the position is taken, makes
+// it the position's own mode, chess960, which the move text follows until the next set-up. So an
+// option changed between "position" and "go" cannot write a castle by other rules than the ones
+// it was read with.
 extern bool chess960;
+extern bool chess960Setting;
 
 constexpr int CastleWhiteShortIndex = 0, CastleWhiteLongIndex = 2;
 

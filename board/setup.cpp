@@ -94,6 +94,7 @@ bool setupFromFen(const char* text) {
         // never look before it, however long the clock.
         worker->StateStack[0].fifty = uint8_t(fen.fifty);
         rootMoveNumber              = fen.moveNumber;
+        chess960                    = chess960Setting;
         return true;
     }
 
@@ -146,7 +147,7 @@ static bool readFen(const char* text, FenPosition& fen) {
     }
     for (int i = 0; i < 4; i++) fen.castleRook[i] = -1;
     if (*p) p++;
-    p = chess960 ? readChess960Rights(p, fen) : readStandardRights(p, fen);
+    p = chess960Setting ? readChess960Rights(p, fen) : readStandardRights(p, fen);
 
     if (*p) p++;
     fen.epSquare = readEpSquare(reinterpret_cast<const char*>(p), fen);

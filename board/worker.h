@@ -43,6 +43,14 @@ struct Worker {
     int  pvCapacity;   // the walk stops once PvLine holds this many
     int  pvShown;      // moves of PvLine up to the first draw; -1 while none was seen
 
+#if defined(VESK_THREADS)
+    // With several searchers the tables hold all their lines mixed, and a walk of them may
+    // follow another searcher's deeper line past the one a score was found with. So each
+    // searcher also keeps the line of every full-window node on its path: SearchedLine[p], the
+    // moves from the node at ply p, 0-terminated, rebuilt whenever a move there beats alpha.
+    Move SearchedLine[MaxPly + 1][MaxPvLength + 1];
+#endif
+
     // The return point of an abandoned search, armed only while a task runs under it.
     jmp_buf searchReturn;
     int     returnArmed;

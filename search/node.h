@@ -50,6 +50,26 @@ inline bool prologueZw(int beta, int* value) {
 }
 
 // Full-window prologue.
+// The searched line of the current full-window node (Worker::SearchedLine), kept only where
+// several searchers share the tables: emptied as the node is entered, and set to a move and
+// its child's line whenever that move beats alpha.
+inline void clearSearchedLine() {
+#if defined(VESK_THREADS)
+    worker->SearchedLine[currentPly()][0] = 0;
+#endif
+}
+inline void extendSearchedLine([[maybe_unused]] Move m) {
+#if defined(VESK_THREADS)
+    const int   ply   = currentPly();
+    Move*       line  = worker->SearchedLine[ply];
+    const Move* child = worker->SearchedLine[ply + 1];
+    line[0] = m;
+    int i   = 0;
+    for (; i < MaxPvLength - 1 && child[i]; i++) line[i + 1] = child[i];
+    line[i + 1] = 0;
+#endif
+}
+
 inline bool prologuePv(int alpha, int beta, int* value) {
     int ply = currentPly();
     if (ply - MateScore >= beta)  { *value = beta;  return true; }

@@ -63,6 +63,7 @@ int pvExtension(Move m) {
 
 int searchPv(int alpha, int beta, int depth) {
     pollWhenDue();
+    clearSearchedLine();
     int value;
     if (prologuePv(alpha, beta, &value)) return value;
     int alpha0 = alpha;
@@ -138,6 +139,7 @@ int searchPv(int alpha, int beta, int depth) {
             singular = singularTest(hmValue - DoubleSingularMargin, sd, hm) < hmValue - DoubleSingularMargin ? 2 : 1;
     }
 
+    clearSearchedLine();   // the internal deepening above left its own line here
     int count = 0;
     if (hm) {
         if (!hmValid) {
@@ -152,6 +154,7 @@ int searchPv(int alpha, int beta, int depth) {
             if (r > alpha) {
                 alpha          = r;
                 node->bestMove = hm;
+                extendSearchedLine(hm);
                 if (r >= beta) return cutoff(hm, beta, depth);
             }
         }
@@ -178,6 +181,7 @@ int searchPv(int alpha, int beta, int depth) {
         if (r > alpha) {
             alpha          = r;
             node->bestMove = m;
+            extendSearchedLine(m);
             if (r >= beta) return cutoff(m, beta, depth);
         }
     }

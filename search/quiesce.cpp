@@ -153,6 +153,7 @@ int quiesceInCheck(int beta, int depth, int flags) {
 // others a zero-window try first. No exchange test here: the PV is worth the extra moves.
 int quiescePv(int alpha, int beta, int depth) {
     pollWhenDue();
+    clearSearchedLine();
     int value;
     if (prologuePv(alpha, beta, &value)) return value;
     int alpha0 = alpha;
@@ -188,6 +189,7 @@ int quiescePv(int alpha, int beta, int depth) {
             unmakeMove(hm);
             if (r > alpha) {
                 alpha = r;
+                extendSearchedLine(hm);
                 if (r >= beta) {
                     storeLower(hm, beta, depth);
                     return beta;
@@ -213,6 +215,7 @@ int quiescePv(int alpha, int beta, int depth) {
         if (r > alpha) {
             alpha                     = r;
             worker->current->bestMove = m;
+            extendSearchedLine(m);
             if (r >= beta) {
                 storeLower(m, beta, depth);
                 return beta;
@@ -240,6 +243,7 @@ int quiescePv(int alpha, int beta, int depth) {
             if (r > alpha) {
                 alpha             = r;
                 worker->current->bestMove = m;
+                extendSearchedLine(m);
                 if (r >= beta) {
                     storeLower(m, beta, depth);
                     return beta;

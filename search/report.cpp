@@ -20,7 +20,12 @@ static void     pvText(const Move* line, char* text);
 static uint64_t nodesPerSecond();
 static int      selectiveDepth();
 static int      printedLength();
-static void     printBoundedLine(Move first, int depth, int alpha, int beta, int score);
+static void     printBoundedLine(Move first, const Move* searched, int depth, int alpha, int beta, int score);
+static void     takeSearchedLine(Move first, const Move* searched);
+static Move     replyIfLegal(Move reply);
+
+// The first two moves of the last line printed, at several searchers: the answer's ponder move.
+static Move shownFirst, shownReply;
 
 void startPvLine(int count, int capacity) {
     assert(count >= 0 && count <= capacity && capacity <= MaxPvLength);
@@ -108,14 +113,39 @@ bool collectRootPv(Move first) {
 }
 
 void printInfo(int depth, int alpha, int beta, int score) {
-    printBoundedLine(Move(worker->StateStack[0].moves[0]), depth, alpha, beta, score);
+#if defined(VESK_THREADS)
+    const Move* searched = worker->SearchedLine[0];
+#else
+    const Move* searched = nullptr;
+#endif
+    printBoundedLine(Move(worker->StateStack[0].moves[0]), searched, depth, alpha, beta, score);
 }
 
-void printLineOf(Move first, int depth, int score) { printBoundedLine(first, depth, -MateScore, MateScore, score); }
+void printLineOf(Move first, int depth, int score, const Move* searched) {
+    printBoundedLine(first, searched, depth, -MateScore, MateScore, score);
+}
 
-static void printBoundedLine(Move first, int depth, int alpha, int beta, int score) {
+// With helpers in the search the tables' line may run on into another searcher's deeper line,
+// past the mate or the score it is printed with; so PvLine becomes the line the score was found
+// with (the first move alone where that is not known). The walk behind it has run all the same:
+// what it writes back to the tables stays as with one searcher.
+static void takeSearchedLine([[maybe_unused]] Move first, [[maybe_unused]] const Move* searched) {
+#if defined(VESK_THREADS)
+    if (searcherCount() == 1) return;
+    int length = 1;
+    worker->PvLine[0] = first;
+    if (searched && searched[0] == first)
+        for (; length < MaxPvLength && searched[length]; length++) worker->PvLine[length] = searched[length];
+    worker->PvLine[length] = 0;
+    shownFirst = first;
+    shownReply = worker->PvLine[1];
+#endif
+}
+
+static void printBoundedLine(Move first, const Move* searched, int depth, int alpha, int beta, int score) {
     int seldepth = selectiveDepth();
     if (!collectRootPv(first)) return;
+    takeSearchedLine(first, searched);
 
     const char* bound = score >= beta ? " lowerbound" : score <= alpha ? " upperbound" : "";
     const char* prefix;
@@ -185,6 +215,9 @@ void printBestMove(Move best, int score) {
             startPvLine(0, 1);
             collectPv();
             if (worker->pvCount == 1) ponder = worker->PvLine[0];
+            // With helpers the expected reply is the one of the line printed for this move.
+            if (searcherCount() > 1 && shownFirst == best) ponder = replyIfLegal(shownReply);
+            shownFirst = 0;
         }
         unmakeMove(best);
     }
@@ -202,6 +235,17 @@ void printBestMove(Move best, int score) {
         printf("bestmove %s\n", bestText);
     }
     fflush(stdout);
+}
+
+// After the best move: the reply when it is a legal move here (a line printed for another root
+// may name anything), else none.
+static Move replyIfLegal(Move reply) {
+    evaluate();
+    if (!reply || !moveIsValid(reply)) return 0;
+    makeMove(reply);
+    bool legal = lastMoveWasLegal();
+    unmakeMove(reply);
+    return legal ? reply : 0;
 }
 
 static void pvText(const Move* line, char* text) {

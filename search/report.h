@@ -4,7 +4,9 @@
 #include "board/worker.h"   // PvLine and MaxPvLength
 
 void printInfo(int depth, int alpha, int beta, int score);   // depth as printed (iteration number)
-void printLineOf(Move first, int depth, int score);          // the same for a root move the list may not lead with
+// The same for a root move the list may not lead with, and the line its searcher found the score
+// with (null: the tables' line).
+void printLineOf(Move first, int depth, int score, const Move* searched);
 void printMultiPv(int depth, int searched);                  // one line per principal variation of rootResult.multiPvList
 void printCurrentMove(Move move, int number);                // "info currmove": the root move being searched
 void printNoMove();                                          // "bestmove 0000": no move to play

@@ -290,12 +290,13 @@ static void searchAsHelper(int helper) {
 // last info line leads with the bestmove. Lines > 1 are the main searcher's alone.
 static void adoptDeeperHelper() {
     if (rootResult.lines > 1) return;
-    int  depth = mainDepthDone, score = rootResult.bestScore;
-    Move best  = 0;
-    if (!deeperHelperResult(&depth, &best, &score)) return;
+    int         depth = mainDepthDone, score = rootResult.bestScore;
+    Move        best  = 0;
+    const Move* line  = nullptr;
+    if (!deeperHelperResult(&depth, &best, &score, &line)) return;
     rootResult.bestMove  = best;
     rootResult.bestScore = score;
-    printLineOf(best, iterationOf(depth), score);
+    printLineOf(best, iterationOf(depth), score, line);
 }
 
 // The root search. The first move gets the full window; the others must first beat alpha
@@ -311,6 +312,7 @@ int searchRoot(int alpha, int beta, int depth) {
     // flags of the clock and the lines printed are the main searcher's.
     const bool main = isMainWorker();
     Move       best = 0;
+    clearSearchedLine();
     if (main) {
         rootResult.bestMoveStable = 1;
         printf("info depth %d\n", iterationOf(depth));
@@ -351,6 +353,7 @@ int searchRoot(int alpha, int beta, int depth) {
         }
         unmakeMove(move);
 
+        if (n == 1 || score > alpha) extendSearchedLine(move);
         if (score > alpha) {
             entry = ScoredMove((uint32_t(entry) & 0xFFFFF) | (uint32_t(n) << 20));
             alpha = score;

@@ -20,8 +20,9 @@ struct Helper {
     std::atomic<uint64_t> nodes;   // its node count, published at every poll and at its end
     int                   number;
     int                   doneDepth;   // its last completed iteration in this search (0: none yet)
-    Move                  doneBest;    // that iteration's best move and score
+    Move                  doneBest;    // that iteration's best move and score, and its line
     int                   doneScore;
+    Move                  doneLine[MaxPvLength + 1];
     bool                  leave;   // under the lock: end the thread
 };
 
@@ -105,39 +106,29 @@ void applyThreads() {
 // The helper's worker gets the main searcher's root: the board, record 0 with its root list
 // and attack maps, the keys of the game so far for the repetition test, and the history
 // cells the main searcher has learnt so far this game, so that a helper orders its quiet
-// moves as well as the main searcher from its first node on. The picker cursors
-// of record 0 point into the main worker's list and are moved to the copy's.
+// moves as well as the main searcher from its first node on. The board and gamePly come from
+// the main searcher's saved root, since a round that resumes after an option starts while the
+// main searcher stands deep in its tree; record 0 stays the root all search long. The picker
+// cursors of record 0 point into the main worker's list and are moved to the copy's. The node
+// count goes on from where the helper left it: only a new search sets it to zero.
 void copyRoot(Worker* to) {
     const Worker& from = mainWorker;
-    to->board         = from.board;
+    to->board         = from.rootCopy.board;
     to->StateStack[0] = from.StateStack[0];
     PositionState& root = to->StateStack[0];
     if (root.nextMove) root.nextMove = root.moves + (from.StateStack[0].nextMove - from.StateStack[0].moves);
     if (root.badCaptureEnd)
         root.badCaptureEnd = root.moves + (from.StateStack[0].badCaptureEnd - from.StateStack[0].moves);
     memcpy(to->History, from.History, sizeof from.History);
-    to->gamePly = from.gamePly;
-    memcpy(to->KeyHistory, from.KeyHistory, sizeof(uint64_t) * (from.gamePly + 1));
+    to->gamePly = from.rootCopy.gamePly;
+    memcpy(to->KeyHistory, from.KeyHistory, sizeof(uint64_t) * (to->gamePly + 1));
     to->current   = to->StateStack;
     to->pawnEntry = &to->PawnHash[(root.pawnKey >> 32) & (PawnHashSize - 1)];
-    to->nodes     = 0;
-    to->pollDue   = HelperPollInterval;
+    to->pollDue   = to->nodes + HelperPollInterval;
 }
 
-}   // namespace
-
-// Only the main searcher starts and stops the helpers, and the option reaches it through its
-// own poll, so a count that comes while they search waits for the next start.
-void setThreads(int count) {
-    threadsWanted = count < 1 ? 1 : count > MaxThreads ? MaxThreads : count;
-    if (!roundOpen) applyThreads();
-}
-
-void startHelpers(HelperTask helperTask, uint64_t nodeLimit) {
-    applyThreads();
-    if (!helperCount) return;
-    task           = helperTask;
-    roundNodeLimit = nodeLimit;
+// Opens a round of the task for every helper, on the main searcher's root.
+void openRound() {
     stopSignal.store(false, std::memory_order_relaxed);
     for (int i = 0; i < helperCount; i++) copyRoot(helpers[i]->own);
     {
@@ -148,6 +139,28 @@ void startHelpers(HelperTask helperTask, uint64_t nodeLimit) {
     roundOpen = true;
     meeting->wake.notify_all();
 }
+
+}   // namespace
+
+void setThreads(int count, bool now) {
+    threadsWanted = count < 1 ? 1 : count > MaxThreads ? MaxThreads : count;
+    if (now) applyThreads();
+}
+
+void startHelpers(HelperTask helperTask, uint64_t nodeLimit) {
+    if (!helperCount) return;
+    task           = helperTask;
+    roundNodeLimit = nodeLimit;
+    openRound();
+}
+
+bool pauseHelpers() {
+    if (!roundOpen) return false;
+    stopHelpers();
+    return true;
+}
+
+void resumeHelpers() { openRound(); }
 
 void stopHelpers() {
     if (!helperCount) return;
@@ -170,12 +183,14 @@ void publishMainNodes(uint64_t nodes) { mainNodes.store(nodes, std::memory_order
 // Written by the helper's own thread and read by the main searcher only once the meeting's lock
 // has seen every helper idle, so it needs no atomics.
 void recordHelperIteration(int depth, Move best, int score) {
+    if (depth <= self->doneDepth) return;   // a round resumed after an option starts again at one ply
     self->doneDepth = depth;
     self->doneBest  = best;
     self->doneScore = score;
+    memcpy(self->doneLine, worker->SearchedLine[0], sizeof self->doneLine);
 }
 
-bool deeperHelperResult(int* depth, Move* best, int* score) {
+bool deeperHelperResult(int* depth, Move* best, int* score, const Move** line) {
     bool found = false;
     for (int i = 0; i < helperCount; i++) {
         const Helper* h = helpers[i];
@@ -183,15 +198,18 @@ bool deeperHelperResult(int* depth, Move* best, int* score) {
         *depth = h->doneDepth;
         *best  = h->doneBest;
         *score = h->doneScore;
+        *line  = h->doneLine;
         found  = true;
     }
     return found;
 }
 
 void forgetHelperRound() {
+    applyThreads();
     for (int i = 0; i < helperCount; i++) {
         helpers[i]->nodes.store(0, std::memory_order_relaxed);
-        helpers[i]->doneDepth = 0;
+        helpers[i]->own->nodes = 0;
+        helpers[i]->doneDepth  = 0;
     }
     mainNodes.store(0, std::memory_order_relaxed);
 }

@@ -27,33 +27,44 @@ constexpr int MaxThreads = 256;   // the Threads option's range is 1 .. MaxThrea
 using HelperTask = void (*)(int helper);
 
 #if defined(VESK_THREADS)
-void     setThreads(int count);          // searchers per search, the main one included; threads
-                                         // start or end now when the helpers are idle, else at the next start
+// Searchers per search, the main one included. Threads start or end now when no search runs
+// (now), else at the start of the next search: a count never changes during a search, so the
+// helpers' nodes stay in its count to the end.
+void     setThreads(int count, bool now);
 // From the main searcher at its root, with its root list: every helper copies that root and runs
 // task on it; a helper also ends once every searcher's nodes together reach nodeLimit (0: none).
 void     startHelpers(HelperTask task, uint64_t nodeLimit);
 void     stopHelpers();                  // tell the helpers to end; returns once each is idle
+// An option that acts during a search changes what the helpers read with them idle: it pauses
+// them (true when a round was open) and resumes them on the same root and task once it is
+// applied. A resumed helper keeps its node count and its deepest completed iteration.
+bool     pauseHelpers();
+void     resumeHelpers();
 void     pollHelper();                   // the tree poll of a helper: abandons its task once told
 uint64_t helperNodes();                  // nodes the helpers searched in this search, as published
-// A search begins, with the helpers idle: no nodes and no completed iteration of theirs yet, so
-// that nothing of the previous root is counted or offered, whether this search starts them or not.
+// A search begins, with the helpers idle: the count of threads asked for since the last search
+// takes effect, and no nodes and no completed iteration of theirs are left, so that nothing of
+// the previous root is counted or offered, whether this search starts them or not.
 void     forgetHelperRound();
 int      searcherCount();                // the main searcher and its helpers
 void     publishMainNodes(uint64_t nodes);   // the main searcher's count, for the helpers' node limit
 void     recordHelperIteration(int depth, Move best, int score);   // a helper's completed iteration
 // With the helpers idle: the deepest iteration a helper completed beyond *depth with a score above
-// *score, if any; its depth, best move and score replace the arguments.
-bool     deeperHelperResult(int* depth, Move* best, int* score);
+// *score, if any; its depth, best move, score and the line it found the score with replace the
+// arguments.
+bool     deeperHelperResult(int* depth, Move* best, int* score, const Move** line);
 #else
 inline void     startHelpers(HelperTask, uint64_t) {}
 inline void     stopHelpers() {}
+inline bool     pauseHelpers() { return false; }
+inline void     resumeHelpers() {}
 inline void     pollHelper() {}
 inline uint64_t helperNodes() { return 0; }
 inline void     forgetHelperRound() {}
 inline int      searcherCount() { return 1; }
 inline void     publishMainNodes(uint64_t) {}
 inline void     recordHelperIteration(int, Move, int) {}
-inline bool     deeperHelperResult(int*, Move*, int*) { return false; }
+inline bool     deeperHelperResult(int*, Move*, int*, const Move**) { return false; }
 #endif
 
 // Every searcher's nodes in this search: what "nodes" prints and what a node limit counts.

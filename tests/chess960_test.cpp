@@ -23,7 +23,7 @@ using namespace support;
 struct Chess960Test : ::testing::Test {
     static void SetUpTestSuite() { initEngine(); }
     void TearDown() override {
-        chess960 = false;
+        chess960 = chess960Setting = false;
         newGame();
     }
 };
@@ -71,7 +71,7 @@ TEST_F(Chess960Test, SetUpKeepsOnlyRightsMakeMoveCanPlay) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        chess960 = c.on;
+        chess960 = chess960Setting = c.on;
         ASSERT_TRUE(setupFromFen(c.fen)) << c.fen;
         EXPECT_EQ(worker->current->castleRights, c.rights) << c.fen;
         EXPECT_EQ(castlingField(), c.written) << c.fen;
@@ -112,7 +112,7 @@ TEST_F(Chess960Test, CastlingTextBothWays) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        chess960 = c.on;
+        chess960 = chess960Setting = c.on;
         ASSERT_TRUE(setupFromFen(c.fen)) << c.fen;
         const Move castle = parseMove(c.text);
         EXPECT_EQ(castle, makeMoveCode(moveFrom(castle), c.kingTo, MoveCastle)) << c.fen << " " << c.text;
@@ -126,7 +126,7 @@ TEST_F(Chess960Test, CastlingTextBothWays) {
     Chess960Mode mode;
     ASSERT_TRUE(setupFromFen("6kr/pppppppp/8/8/8/8/PPPPPPPP/6KR w h - 0 1"));
     EXPECT_EQ(moveFlags(parseMove("g1h1")), 0);
-    chess960 = false;
+    chess960 = chess960Setting = false;
     ASSERT_TRUE(setupFromFen(StartFen));
     EXPECT_EQ(moveFlags(parseMove("e1h1")), 0);
 }
@@ -220,6 +220,57 @@ TEST(Chess960ProtocolTest, PlusPlaysChess960WhenAsked) {
     engine.line("d");
     out = engine.until("Key: ");
     EXPECT_EQ(countPrefix(out, "Fen: 4k3/8/8/8/8/8/8/4K2R w - - 0 1"), 1) << joined(out);
+    engine.line("quit");
+    EXPECT_EQ(engine.status(), 0);
+}
+
+// The option acts from the next "position": switched between "position" and "go", or during a
+// search, it leaves the moves of the position on the board in the notation they were read in.
+TEST(Chess960ProtocolTest, OptionChangeWaitsForTheNextPosition) {
+    START_READY_ENGINE(engine, "vesk-plus");
+    // Read as Chess960, searched with the option off: the mating castle is still the king
+    // taking its rook, and perft lists each castle once.
+    engine.line("setoption name UCI_Chess960 value true");
+    engine.line("position fen 1r2k3/8/8/8/8/8/8/R1K4R w HA - 0 1");
+    engine.line("setoption name UCI_Chess960 value false");
+    engine.line("go perft 1");
+    std::vector<std::string> out = engine.until("Nodes searched");
+    EXPECT_EQ(countPrefix(out, "c1a1: 1"), 1) << joined(out);
+    EXPECT_EQ(countPrefix(out, "c1h1: 1"), 1) << joined(out);
+    EXPECT_EQ(countPrefix(out, "c1g1"), 0) << joined(out);
+    // The only mate is the long castle (the rook lands on d1).
+    engine.line("setoption name UCI_Chess960 value true");
+    engine.line("position fen 2rkr3/2p1p3/8/8/8/8/8/RK6 w A - 0 1");
+    engine.line("setoption name UCI_Chess960 value false");
+    engine.line("go depth 3");
+    out = engine.until("bestmove");
+    EXPECT_EQ(out.back().rfind("bestmove b1a1", 0), 0u) << joined(out);
+    engine.line("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1");   // read as standard now
+    engine.line("d");
+    out = engine.until("Key: ");
+    EXPECT_EQ(countPrefix(out, "Fen: 4k3/8/8/8/8/8/8/5RK1 b - -"), 1) << joined(out);
+
+    // Read as standard, then the option on: e1g1 stays the castle's text until "position".
+    engine.line("position fen 4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1");
+    engine.line("setoption name UCI_Chess960 value true");
+    engine.line("go perft 1");
+    out = engine.until("Nodes searched");
+    EXPECT_EQ(countPrefix(out, "e1g1: 1"), 1) << joined(out);
+    EXPECT_EQ(countPrefix(out, "e1c1: 1"), 1) << joined(out);
+    EXPECT_EQ(countPrefix(out, "e1h1"), 0) << joined(out);
+
+    // Sent during a search, the value is kept for the next "position".
+    engine.line("setoption name UCI_Chess960 value false");
+    engine.line("position fen 4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1");
+    engine.line("go infinite");
+    engine.line("setoption name UCI_Chess960 value true");
+    engine.line("stop");
+    engine.until("bestmove");
+    engine.line("position fen 4k3/8/8/8/8/8/8/R3K2R w HA - 0 1");
+    engine.line("go perft 1");
+    out = engine.until("Nodes searched");
+    EXPECT_EQ(countPrefix(out, "e1h1: 1"), 1) << joined(out);
+    EXPECT_EQ(countPrefix(out, "e1a1: 1"), 1) << joined(out);
     engine.line("quit");
     EXPECT_EQ(engine.status(), 0);
 }

@@ -45,7 +45,7 @@ static int parseArguments(int argc, char** argv, int minDepth) {
     }
     fen[length] = 0;
     initEngine();
-    chess960 = variant;   // the castling field and the move text of Chess960
+    chess960 = chess960Setting = variant;   // the castling field and the move text of Chess960
     worker->pollDue = UINT64_MAX;   // the tool reads no input while it counts
     if (!setupFromFen(fen)) {
         fprintf(stderr, "not a playable position: %s\n", fen);

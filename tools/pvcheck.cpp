@@ -34,7 +34,7 @@ int pvcheckCommand(int, char**) {
     while (fgets(line, sizeof line, stdin)) {
         line[strcspn(line, "\r\n")] = 0;
         if (strstr(line, "setoption name UCI_Chess960 value ")) {
-            chess960 = strstr(line, "UCI_Chess960 value true") != nullptr;
+            chess960 = chess960Setting = strstr(line, "UCI_Chess960 value true") != nullptr;
             continue;
         }
         const char* at = strstr(line, "position ");

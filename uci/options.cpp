@@ -96,8 +96,11 @@ void blackWinsButton(int) {
 #endif
 
 #if defined(VESK_PLUS)
+// Set during a search, the count acts from the next one.
+void setThreadsOption(int count) { setThreads(count, session.phase != SearchPhase::Searching); }
+
 // Takes effect at the next "position": the castling field and the move text change with it.
-void setChess960(int on) { chess960 = on != 0; }
+void setChess960(int on) { chess960Setting = on != 0; }
 #endif
 
 constexpr OptionType Spin = OptionType::Spin, Check = OptionType::Check, Combo = OptionType::Combo,
@@ -124,8 +127,8 @@ const OptionRow Options[] = {
     {"-+ Evaluation",     Button, 0,             0,         0,          nullptr,     blackWinsButton, Always},
 #endif
 #if defined(VESK_PLUS)
-    {"Threads",           Spin,   1,             1,         MaxThreads, nullptr,     setThreads,      Always},
-    {"UCI_Chess960",      Check,  0,             0,         0,          nullptr,     setChess960,     0},
+    {"Threads",           Spin,   1,             1,         MaxThreads, nullptr,     setThreadsOption, Always},
+    {"UCI_Chess960",      Check,  0,             0,         0,          nullptr,     setChess960,     Always},
 #endif
     // clang-format on
 };
@@ -204,12 +207,11 @@ void scanOptions(const char* line) {
     if (session.phase == SearchPhase::Searching && !(row->flags & ActsDuringSearch)) return;
     if (row->type == OptionType::Spin && !(hasValue && isNumber(value))) return;
     // Helpers read the options and the tables while they search; whatever an option changes
-    // during a search, it changes with them idle: they end their part of the search here.
-#if defined(VESK_THREADS)
-    if (session.phase == SearchPhase::Searching && row->set != setThreads) stopHelpers();
-#endif
+    // during a search, it changes with them paused, and they go on once it is applied.
+    const bool paused = session.phase == SearchPhase::Searching && pauseHelpers();
     row->set(readValue(*row, value));
     if (row->flags & EndsSearch) signals.stopRequested = 1;
+    else if (paused) resumeHelpers();
 }
 
 // Every row with a value, offered or held fixed, back at its default: the table size too.

@@ -163,5 +163,62 @@ case $verdict in
   *) fail "Threads 8: $verdict" ;;
 esac
 
+# Options during a search at Threads 4: one that does not end the search leaves the helpers
+# searching (the engine keeps more than one core busy), a Threads change waits for the next go,
+# and the printed node count never falls within the search.
+cpu_ticks() { # utime + stime of the engine under the session's timeout
+  local pid
+  pid=$(pgrep -P "$session" | head -1)
+  awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null || echo 0
+}
+start 4
+send "position fen $middlegame" "go infinite"
+sleep 1
+send "setoption name Clear Hash" "setoption name Threads value 1" "setoption name Ponder value false"
+sleep 0.3
+before=$(cpu_ticks)
+sleep 1.5
+after=$(cpu_ticks)
+send stop
+await bestmove 1 20
+hz=$(getconf CLK_TCK)
+cores=$(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN { printf "%.1f", t / hz / 1.5 }')
+awk -v c="$cores" 'BEGIN { exit !(c > 1.5) }' && pass "Threads 4, options during a search: the helpers go on ($cores cores)" ||
+  fail "Threads 4, options during a search: $cores cores for the rest of it"
+falls=$(grep -E '^info (depth [0-9]+ seldepth [0-9]+ .*)?nodes ' "$work/out" | sed 's/.* nodes \([0-9]*\).*/\1/' |
+  awk 'NR > 1 && $1 < last { n++ } { last = $1 } END { print n + 0 }')
+[ "$falls" -eq 0 ] && pass "Threads 4, Threads 1 set during a search: the node count never falls" ||
+  fail "Threads 4, Threads 1 set during a search: the node count fell $falls times"
+send "go depth 8"
+await bestmove 2 20
+send isready
+await readyok 2 20
+[ "$(pgrep -P "$session" | xargs -r -I{} ls /proc/{}/task | wc -l)" -eq 1 ] &&
+  pass "Threads 1 set during a search acts at the next go" || fail "Threads 1 set during a search: helpers left after the next go"
+finish quit
+
+# At Threads 8 the line printed with a mate score is the line it was found with: it never goes
+# on past the mate it announces (a walk of the shared tables could run into a helper's longer
+# line). King-and-queen, king-and-rook and a few middlegame mates, where helpers find mates of
+# other lengths all the time.
+start 8
+answers=0
+for fen in "8/8/8/3k4/8/8/8/3QK3 w - - 0 1" "8/8/8/4k3/8/8/8/4K2R w - - 0 1" "8/8/3k4/8/8/8/1Q6/6K1 w - - 0 1" \
+           "8/8/8/8/3k4/8/8/R3K3 w - - 0 1" "8/8/8/8/8/3k4/8/3QK3 b - - 0 1" "4k3/8/8/8/8/8/8/RR2K3 w - - 0 1" \
+           "8/5k2/8/8/2Q5/8/8/6K1 w - - 0 1" "r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1" \
+           "r1bk3r/pppq1ppp/5n2/4N1N1/2Bp4/Bn6/P4PPP/4R1K1 w - - 1 1" \
+           "1r1kr3/Nbppn1pp/1b6/8/6Q1/3B1P2/Pq3P1P/3RR1K1 w - - 1 1"; do
+  send ucinewgame "position fen $fen" "go movetime 700"
+  answers=$((answers + 1))
+  await bestmove "$answers" 20
+done
+finish quit
+long=$(awk '/^info .* score mate -?[0-9]+ .* pv / {
+    for (i = 1; i <= NF; i++) { if ($i == "mate") n = $(i + 1); if ($i == "pv") p = i }
+    if (NF - p > (n > 0 ? 2 * n - 1 : -2 * n)) { bad++; print > "/dev/stderr" } }
+    END { print bad + 0 }' "$work/out")
+[ "$long" -eq 0 ] && [ "$(count bestmove)" -eq 10 ] && pass "Threads 8: no mate line goes on past its mate" ||
+  fail "Threads 8: $long mate lines longer than their mate, $(count bestmove) answers to 10 searches"
+
 echo "threads: $failed failed"
 [ $failed -eq 0 ]
