@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
-#include "board/worker.h"
+#include "board/core.h"
 
 Bitboard KnightAttacks[64], KingAttacks[64], KingZone[64], PawnAttacks[2][64];
 Bitboard Above[64], Below[64], FileAhead[64], FileBehind[64];
@@ -77,7 +77,7 @@ Bitboard slowBishopAttacks(int s, Bitboard occupancy) { return rayWalk(s, occupa
 Bitboard slowRookAttacks(int s, Bitboard occupancy)   { return rayWalk(s, occupancy, RookSteps); }
 
 bool squareAttacked(int sq, int byColour) {
-    const Bitboard* bb  = worker->board.bitboards;
+    const Bitboard* bb  = pos->board.bitboards;
     const int       c   = byColour;
     const Bitboard  occ = occupancy();
     if (PawnAttacks[c ^ 1][sq] & bb[WhitePawn + c]) return true;

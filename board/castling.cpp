@@ -3,29 +3,6 @@
 #include <cassert>
 #include <cstring>
 
-// The standard rules until the first set-up replaces them.
-// clang-format off
-CastleRule CastleRules[4] = {
-    { 0x60ULL,       0x60ULL,       E1, G1, H1, F1 },   // White short: f1 g1
-    { 0x60ULL << 56, 0x60ULL << 56, E8, G8, H8, F8 },   // Black short
-    { 0x0EULL,       0x0CULL,       E1, C1, A1, D1 },   // White long: b1 c1 d1 empty, c1 d1 safe
-    { 0x0EULL << 56, 0x0CULL << 56, E8, C8, A8, D8 },   // Black long
-};
-
-// Rank 1 at the top.
-uint8_t CastleMask[64] = {
-    0xFB, 0xFF, 0xFF, 0xFF, 0xFA, 0xFF, 0xFF, 0xFE,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xF7, 0xFF, 0xFF, 0xFF, 0xF5, 0xFF, 0xFF, 0xFD,
-};
-// clang-format on
-
-bool chess960        = false;
 bool chess960Setting = false;
 
 // The squares from a to b on one rank, both included.
@@ -53,24 +30,24 @@ static CastleRule makeRule(int index, int kingFrom, int rookFrom) {
     return rule;
 }
 
-void setCastleRules(const int rookFrom[4], const int kingFrom[2]) {
+void buildCastleRules(CastleRule rules[4], uint8_t mask[64], const int rookFrom[4], const int kingFrom[2]) {
     static const int StandardRook[4] = { H1, H8, A1, A8 };
-    memset(CastleMask, 0xFF, sizeof CastleMask);
+    memset(mask, 0xFF, 64);
     for (int index = 0; index < 4; index++) {
         const int colour = index & 1;
         if (rookFrom[index] < 0) {
-            CastleRules[index] = makeRule(index, colour == White ? E1 : E8, StandardRook[index]);
+            rules[index] = makeRule(index, colour == White ? E1 : E8, StandardRook[index]);
             continue;
         }
         assert(rankOf(rookFrom[index]) == rankOf(kingFrom[colour]));
-        CastleRules[index] = makeRule(index, kingFrom[colour], rookFrom[index]);
+        rules[index] = makeRule(index, kingFrom[colour], rookFrom[index]);
         const int both = castleRightOf(shortCastleIndex(colour)) | castleRightOf(longCastleIndex(colour));
-        CastleMask[kingFrom[colour]] &= uint8_t(~both);
-        CastleMask[rookFrom[index]]  &= uint8_t(~castleRightOf(index));
+        mask[kingFrom[colour]] &= uint8_t(~both);
+        mask[rookFrom[index]]  &= uint8_t(~castleRightOf(index));
     }
 }
 
-void setStandardCastleRules() {
+void buildStandardCastleRules(CastleRule rules[4], uint8_t mask[64]) {
     const int rooks[4] = { H1, H8, A1, A8 }, kings[2] = { E1, E8 };
-    setCastleRules(rooks, kings);
+    buildCastleRules(rules, mask, rooks, kings);
 }

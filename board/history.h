@@ -2,10 +2,10 @@
 // worker; the quiet-move generator reads them here, the picker (search/picker) credits and
 // halves them.
 #pragma once
-#include "board/worker.h"
+#include "board/core.h"
 
 // Sort key of a quiet move by that piece to that square: 256 * cut-offs / tries.
 inline int historyKey(int piece, int to) {
-    unsigned cell = worker->History[piece][to];
+    unsigned cell = cells->history[piece][to];
     return int((cell & 0xFF00) / (cell & 0xFF));
 }

@@ -5,13 +5,13 @@
 #include "board/attacks.h"
 #include "board/castling.h"
 #include "board/incremental.h"
-#include "board/worker.h"
+#include "board/core.h"
 #include "board/setup.h"
 
 static inline int weight(int code)          { return MaterialIndexWeight[code]; }
 static inline int psq(int code, int sq)     { return PieceSquare[code][sq]; }
 static inline void moveBit(int code, int from, int to) {
-    worker->board.bitboards[code] ^= squareBit(from) | squareBit(to);
+    pos->board.bitboards[code] ^= squareBit(from) | squareBit(to);
 }
 
 static inline void prefetchTransTable(uint64_t key) { prefetch(hashCluster(key)); }
@@ -19,8 +19,8 @@ static inline void prefetchTransTable(uint64_t key) { prefetch(hashCluster(key))
 // The evaluation reads the pawn entry of every node; aiming at it now lets the load
 // overlap the rest of make-move.
 static inline void prefetchPawnEntry(uint64_t pawnKey) {
-    worker->pawnEntry = pawnEntryFor(pawnKey);
-    prefetch(worker->pawnEntry);
+    cells->pawnEntry = pawnEntryFor(pawnKey);
+    prefetch(cells->pawnEntry);
 }
 
 // The parent record is only read and the child only written, each through its own pointer:
@@ -36,13 +36,13 @@ static void updateSliders(const PositionState* __restrict P, PositionState* __re
 // not grant en passant. Castling, en passant, promotions and double pushes beside an enemy
 // pawn are rare enough to be left out; the prediction is only used for a prefetch.
 uint64_t childKey(Move move) {
-    const Board& board = worker->board;
-    const PositionState* const P = worker->current;
+    const Board& board = pos->board;
+    const PositionState* const P = pos->current;
     const int from   = moveFrom(move);
     const int to     = moveTo(move);
     const int piece  = board.squares[from];
     const int victim = board.squares[to];
-    const int rights = P->castleRights & CastleMask[from] & CastleMask[to];
+    const int rights = P->castleRights & pos->castleMask[from] & pos->castleMask[to];
     uint64_t  key    = P->key ^ SideKey ^ PieceKeys[piece][from] ^ PieceKeys[piece][to]
                      ^ CastleKeys[P->castleRights] ^ CastleKeys[rights];
     if (victim)      key ^= PieceKeys[victim][to];
@@ -56,10 +56,10 @@ uint64_t childKey(Move move) {
 void prefetchChild(Move move) { prefetchTransTable(childKey(move)); }
 
 void makeMove(Move move) {
-    Board& board = worker->board;
-    PositionState* const P = worker->current;
+    Board& board = pos->board;
+    PositionState* const P = pos->current;
     PositionState* const N = P + 1;
-    assert(N < worker->StateStack + MaxPly);
+    assert(N < pos->states + MaxPly);
     const int c     = P->turn;
     const int from  = moveFrom(move);
     const int to    = moveTo(move);
@@ -86,7 +86,7 @@ void makeMove(Move move) {
         moveBit(piece, from, to);
         moveBit(c, from, to);
 
-        N->castleRights = P->castleRights & CastleMask[from] & CastleMask[to];
+        N->castleRights = P->castleRights & pos->castleMask[from] & pos->castleMask[to];
         N->psqScore     = P->psqScore + psq(piece, to) - psq(piece, from);
         N->key          = P->key ^ PieceKeys[piece][from] ^ PieceKeys[piece][to];
         if (N->castleRights != P->castleRights)
@@ -144,21 +144,21 @@ void makeMove(Move move) {
     }
     updateSliders(P, N, changed, fresh);
 
-    worker->current = N;
-    worker->nodes++;
-    worker->gamePly++;
-    assert(worker->gamePly < KeyHistorySize);
-    worker->KeyHistory[worker->gamePly] = N->key;
+    pos->current = N;
+    cells->nodes++;
+    pos->gamePly++;
+    assert(pos->gamePly < KeyHistorySize);
+    pos->keyHistory[pos->gamePly] = N->key;
 }
 
 // King and rook go to their squares of the rule. Either may already stand on its own target, or
 // on the other's start, so both leave the board before either is put down, and every update
 // is a difference that comes to nothing when a piece stays where it is.
 static const CastleRule& makeCastle(Move move, int c, const PositionState* __restrict P, PositionState* __restrict N) {
-    const CastleRule& rule = CastleRules[castleIndexByKingTo(c, moveTo(move))];
+    const CastleRule& rule = pos->castleRules[castleIndexByKingTo(c, moveTo(move))];
     const int king = WhiteKing + c, rook = WhiteRook + c;
     const int kf = rule.kingFrom, kt = rule.kingTo, rf = rule.rookFrom, rt = rule.rookTo;
-    Board& board = worker->board;
+    Board& board = pos->board;
     assert(moveFrom(move) == kf && board.squares[kf] == king && board.squares[rf] == rook);
     board.squares[kf] = 0;
     board.squares[rf] = 0;
@@ -171,7 +171,7 @@ static const CastleRule& makeCastle(Move move, int c, const PositionState* __res
 
     N->captured      = 0;
     N->fifty         = 0;
-    N->castleRights  = P->castleRights & CastleMask[kf] & CastleMask[kt];
+    N->castleRights  = P->castleRights & pos->castleMask[kf] & pos->castleMask[kt];
     N->psqScore      = P->psqScore + psq(king, kt) - psq(king, kf) + psq(rook, rt) - psq(rook, rf);
     N->key           = P->key ^ PieceKeys[king][kf] ^ PieceKeys[king][kt] ^ PieceKeys[rook][rf] ^ PieceKeys[rook][rt]
                      ^ CastleKeys[P->castleRights] ^ CastleKeys[N->castleRights];
@@ -184,7 +184,7 @@ static const CastleRule& makeCastle(Move move, int c, const PositionState* __res
 
 // The pawn already stands on its destination; swap it for the new piece.
 static void promote(Move move, int to, int c, PositionState* N) {
-    Board& board = worker->board;
+    Board& board = pos->board;
     const int pawn = WhitePawn + c;
     const int q    = promotionPiece(move, c);
     board.squares[to] = uint8_t(q);
@@ -203,7 +203,7 @@ static void promote(Move move, int to, int c, PositionState* N) {
 
 static void makeCapture(Move move, int from, int to, int piece, int captured, const PositionState* __restrict P,
                         PositionState* __restrict N) {
-    Board& board = worker->board;
+    Board& board = pos->board;
     const int c = P->turn;
     N->turn     = uint8_t(c ^ 1);
     N->captured = uint8_t(captured);
@@ -217,7 +217,7 @@ static void makeCapture(Move move, int from, int to, int piece, int captured, co
     board.bitboards[piece]    |= squareBit(to);
     board.bitboards[c]        |= squareBit(to);
 
-    N->castleRights = CastleMask[to] & CastleMask[from] & P->castleRights;
+    N->castleRights = pos->castleMask[to] & pos->castleMask[from] & P->castleRights;
     N->psqScore     = P->psqScore + psq(piece, to) - psq(captured, to) - psq(piece, from);
     N->key          = P->key ^ CastleKeys[P->castleRights] ^ CastleKeys[N->castleRights]
                     ^ PieceKeys[captured][to] ^ PieceKeys[piece][from] ^ PieceKeys[piece][to];
@@ -268,9 +268,9 @@ static void updateSliders(const PositionState* __restrict P, PositionState* __re
 
 // Both pieces lift off before either goes back, as in makeCastle.
 static void unmakeCastle(int kingTo, int us) {
-    const CastleRule& rule = CastleRules[castleIndexByKingTo(us, kingTo)];
+    const CastleRule& rule = pos->castleRules[castleIndexByKingTo(us, kingTo)];
     const int king = WhiteKing + us, rook = WhiteRook + us;
-    Board& board = worker->board;
+    Board& board = pos->board;
     board.squares[rule.kingTo] = 0;
     board.squares[rule.rookTo] = 0;
     board.squares[rule.kingFrom] = uint8_t(king);
@@ -283,16 +283,16 @@ static void unmakeCastle(int kingTo, int us) {
 }
 
 void unmakeMove(Move move) {
-    Board& board = worker->board;
-    PositionState* const N = worker->current;
+    Board& board = pos->board;
+    PositionState* const N = pos->current;
     const int t    = N->turn;
     const int us   = t ^ 1;
     const int from = moveFrom(move);
     const int to   = moveTo(move);
     if (moveFlags(move) == MoveCastle) {
         unmakeCastle(to, us);
-        worker->gamePly--;
-        worker->current = N - 1;
+        pos->gamePly--;
+        pos->current = N - 1;
         return;
     }
     int piece;
@@ -319,14 +319,14 @@ void unmakeMove(Move move) {
         board.bitboards[victim] |= squareBit(sq);
         board.bitboards[t]      |= squareBit(sq);
     }
-    worker->gamePly--;
-    worker->current = N - 1;
+    pos->gamePly--;
+    pos->current = N - 1;
 }
 
 void makeNullMove() {
-    PositionState* const P = worker->current;
+    PositionState* const P = pos->current;
     PositionState* const N = P + 1;
-    assert(N < worker->StateStack + MaxPly);
+    assert(N < pos->states + MaxPly);
     N->key = P->key ^ SideKey;
     prefetchTransTable(N->key);
     if (P->epSquare) N->key ^= EpKeys[P->epSquare & 7];
@@ -355,14 +355,14 @@ void makeNullMove() {
     N->score            = int16_t(-P->score);
     N->positionalScore  = int16_t(-P->positionalScore);
 
-    worker->nodes++;
-    worker->current = N;
-    worker->gamePly++;
-    assert(worker->gamePly < KeyHistorySize);
-    worker->KeyHistory[worker->gamePly] = N->key;
+    cells->nodes++;
+    pos->current = N;
+    pos->gamePly++;
+    assert(pos->gamePly < KeyHistorySize);
+    pos->keyHistory[pos->gamePly] = N->key;
 }
 
 void unmakeNullMove() {
-    worker->gamePly--;
-    worker->current--;
+    pos->gamePly--;
+    pos->current--;
 }

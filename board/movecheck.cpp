@@ -5,7 +5,7 @@
 #include "board/castling.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/worker.h"
+#include "board/core.h"
 
 const int SeeValue[16] = { 0, 0, 1, 1, 3, 3, 3, 3, 3, 3, 5, 5, 10, 10, 1000, 1000 };
 
@@ -16,8 +16,8 @@ static bool castlingIsOpen(int colour, int from, int to);
 // 16-bit pattern after a hash collision: everything makeMove relies on is checked here, so that
 // a move that passes cannot corrupt the board.
 bool moveIsValid(Move move) {
-    const Board& board = worker->board;
-    const PositionState* st = worker->current;
+    const Board& board = pos->board;
+    const PositionState* st = pos->current;
     const int from = moveFrom(move), to = moveTo(move), flags = moveFlags(move);
     const int piece = board.squares[from], victim = board.squares[to], us = st->turn;
     const Bitboard toBit = squareBit(to);
@@ -71,9 +71,9 @@ static bool promotionFlagsFit(Move move, int to) {
 // left in check after making the move. Only the c- and g-file squares of the first rank are
 // castling destinations.
 static bool castlingIsOpen(int colour, int from, int to) {
-    const PositionState* st = worker->current;
+    const PositionState* st = pos->current;
     const int index = castleIndexByKingTo(colour, to);
-    const CastleRule& rule = CastleRules[index];
+    const CastleRule& rule = pos->castleRules[index];
     return (st->castleRights & castleRightOf(index)) && from == rule.kingFrom && to == rule.kingTo
         && !(occupancy() & rule.mustBeEmpty)
         && !(attacksBy(st, colour ^ 1) & rule.kingPath & ~squareBit(rule.kingTo));
@@ -83,8 +83,8 @@ static bool castlingIsOpen(int colour, int from, int to) {
 // move. A piece that slides along the line between its own slider and the enemy king also counts
 // as uncovering check; the search only uses the answer to steer, so the cheap test wins.
 bool givesCheck(Move move) {
-    const Board& board = worker->board;
-    const int us = worker->current->turn, from = moveFrom(move), to = moveTo(move);
+    const Board& board = pos->board;
+    const int us = pos->current->turn, from = moveFrom(move), to = moveTo(move);
     const int piece = board.squares[from], king = kingSquare(us ^ 1);
     const Bitboard occ = occupancy(), kingBit = squareBit(king);
 
@@ -103,7 +103,7 @@ bool givesCheck(Move move) {
     const Bitboard sliders = board.bitboards[WhiteLightBishop + us] | board.bitboards[WhiteDarkBishop + us]
                            | board.bitboards[WhiteRook + us] | board.bitboards[WhiteQueen + us];
     for (Bitboard b = sliders & Line[king][from]; b; )
-        if (worker->current->attacks[popLsb(b)] & squareBit(from)) return true;
+        if (pos->current->attacks[popLsb(b)] & squareBit(from)) return true;
     return false;
 }
 
@@ -111,7 +111,7 @@ bool givesCheck(Move move) {
 // square first among equals; pawns only when asked. -1 when there is none.
 static inline __attribute__((always_inline)) int leastValuable(Bitboard attackers, int colour, bool withPawns) {
     // Each kind's set is read only when every cheaper kind is absent: the first hit ends it.
-    const Bitboard* bb = worker->board.bitboards;
+    const Bitboard* bb = pos->board.bitboards;
     Bitboard b;
     if (withPawns && (b = attackers & bb[WhitePawn + colour]))                                return lsb(b);
     if ((b = attackers & bb[WhiteKnight + colour]))                                           return lsb(b);
@@ -126,7 +126,7 @@ static inline __attribute__((always_inline)) int leastValuable(Bitboard attacker
 // its colour behind it on the same line join. Knights and kings stand on no line through to that
 // matters, so they stay in the occupancy.
 static void takeAttacker(int to, int sq, int colour, Bitboard& attackers, Bitboard& occ) {
-    const Board& board = worker->board;
+    const Board& board = pos->board;
     const int piece = board.squares[sq];
     attackers &= ~squareBit(sq);
     if (piece < WhiteKnight || (piece >= WhiteLightBishop && piece < WhiteKing)) {
@@ -155,8 +155,8 @@ static void takeAttacker(int to, int sq, int colour, Bitboard& attackers, Bitboa
 // than its victim, a victim guarded by a pawn, a pawn of our own backing a small loss, a knight or
 // bishop guard against a heavier capturer.
 bool seeNotLosing(Move move) {
-    const Board& board = worker->board;
-    const int us = worker->current->turn, them = us ^ 1, from = moveFrom(move), to = moveTo(move);
+    const Board& board = pos->board;
+    const int us = pos->current->turn, them = us ^ 1, from = moveFrom(move), to = moveTo(move);
     const int value = SeeValue[board.squares[from]], victim = SeeValue[board.squares[to]];
     const int d = value - victim;
     if (d < 1 || moveFlags(move) == MoveEnPassant) return true;
@@ -215,11 +215,11 @@ bool moveIsLegal(Move move) {
 }
 
 bool moveKeepsKingSafe(Move move) {
-    int      us      = worker->current->turn;
-    uint64_t counted = worker->nodes;
+    int      us      = pos->current->turn;
+    uint64_t counted = cells->nodes;
     makeMove(move);
     bool legal = !squareAttacked(kingSquare(us), us ^ 1);
     unmakeMove(move);
-    worker->nodes = counted;
+    cells->nodes = counted;
     return legal;
 }

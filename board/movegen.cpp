@@ -9,7 +9,7 @@
 #include "board/attacks.h"
 #include "board/castling.h"
 #include "board/history.h"
-#include "board/worker.h"
+#include "board/core.h"
 
 // Indexed by colour: the ranks a pawn of that colour starts on, reaches with its first single
 // push, promotes from, and pushes from without promoting (ranks 2 to 6 in its own direction).
@@ -28,13 +28,13 @@ static inline ScoredMove* emit(ScoredMove* out, int from, int to, int flags, int
 static inline ScoredMove* emitAll(ScoredMove* out, int from, Bitboard dests, int bonus) {
     for (Bitboard b = dests; b; ) {
         int to = popLsb(b);
-        out = emit(out, from, to, 0, 4 * worker->board.squares[to] + bonus);
+        out = emit(out, from, to, 0, 4 * pos->board.squares[to] + bonus);
     }
     return out;
 }
 
 static inline ScoredMove* emitQuiet(ScoredMove* out, int from, Bitboard dests) {
-    int piece = worker->board.squares[from];
+    int piece = pos->board.squares[from];
     for (Bitboard b = dests; b; ) {
         int to = popLsb(b);
         out = emit(out, from, to, 0, historyKey(piece, to));
@@ -61,10 +61,10 @@ static inline int sliderBonus(int piece) {
 
 template <int Us>
 static ScoredMove* captures(Bitboard targets, ScoredMove* out) {
-    const Board& board = worker->board;
+    const Board& board = pos->board;
     constexpr int Them = Us ^ 1;
     constexpr int Bonus = Us == White ? 0 : 4;
-    const PositionState* st = worker->current;
+    const PositionState* st = pos->current;
     const Bitboard pawns = board.bitboards[WhitePawn + Us];
 
     // En passant comes first and ignores targets: the pawn on the higher file, then the lower one.
@@ -123,15 +123,15 @@ static ScoredMove* captures(Bitboard targets, ScoredMove* out) {
 
 template <int Us>
 static ScoredMove* quiets(ScoredMove* out) {
-    const Board& board = worker->board;
-    const PositionState* st = worker->current;
+    const Board& board = pos->board;
+    const PositionState* st = pos->current;
     const Bitboard occ = occupancy(), empty = ~occ, danger = enemyAttacks(st, Us);
     const int king = WhiteKing + Us;
 
     // Castling, short before long, by the game's rules. The king's own square is not tested:
     // this generator is never used in check.
     for (const int index : { shortCastleIndex(Us), longCastleIndex(Us) }) {
-        const CastleRule& rule = CastleRules[index];
+        const CastleRule& rule = pos->castleRules[index];
         if ((st->castleRights & castleRightOf(index)) && !(occ & rule.mustBeEmpty) && !(danger & rule.kingPath))
             out = emit(out, rule.kingFrom, rule.kingTo, MoveCastle, historyKey(king, rule.kingTo));
     }
@@ -162,10 +162,10 @@ static ScoredMove* quiets(ScoredMove* out) {
 
 template <int Us>
 static ScoredMove* evasions(ScoredMove* out) {
-    const Board& board = worker->board;
+    const Board& board = pos->board;
     constexpr int Them = Us ^ 1;
     constexpr int Bonus = Us == White ? 0 : 4;
-    const PositionState* st = worker->current;
+    const PositionState* st = pos->current;
     const int ksq = kingSquare(Us);
     const Bitboard pawns = board.bitboards[WhitePawn + Us];
 
@@ -238,16 +238,16 @@ static ScoredMove* evasions(ScoredMove* out) {
 // True when a slider of the set standing on the line through ksq and s attacks s from behind.
 static inline bool sliderBehind(Bitboard sliders, int ksq, int s) {
     for (Bitboard b = sliders & Line[ksq][s]; b; )
-        if (worker->current->attacks[popLsb(b)] & squareBit(s)) return true;
+        if (pos->current->attacks[popLsb(b)] & squareBit(s)) return true;
     return false;
 }
 
 template <int Us>
 static ScoredMove* checks(Bitboard targets, ScoredMove* out) {
-    const Board& board = worker->board;
+    const Board& board = pos->board;
     constexpr int Them = Us ^ 1;
     constexpr int Bonus = Us == White ? 0 : 4;
-    PositionState* st = worker->current;
+    PositionState* st = pos->current;
     const int ksq = kingSquare(Them);
     const Bitboard occ = occupancy(), empty = ~occ, reach = empty | targets;
     const Bitboard pawns   = board.bitboards[WhitePawn + Us] & PawnPlainRanks[Us];
@@ -323,27 +323,27 @@ static ScoredMove* checks(Bitboard targets, ScoredMove* out) {
 }
 
 ScoredMove* generateCaptures(Bitboard targets, ScoredMove* out) {
-    return worker->current->turn == White ? captures<White>(targets, out) : captures<Black>(targets, out);
+    return pos->current->turn == White ? captures<White>(targets, out) : captures<Black>(targets, out);
 }
 
 ScoredMove* generateQuiets(ScoredMove* out) {
-    return worker->current->turn == White ? quiets<White>(out) : quiets<Black>(out);
+    return pos->current->turn == White ? quiets<White>(out) : quiets<Black>(out);
 }
 
 // The enemy king is no capture target: a legal position never leaves it attacked.
 ScoredMove* generateAllMoves(ScoredMove* out) {
-    const Board& board = worker->board;
-    const int us = worker->current->turn;
-    if (attacksBy(worker->current, us ^ 1) & board.bitboards[WhiteKing + us]) return generateEvasions(out);
+    const Board& board = pos->board;
+    const int us = pos->current->turn;
+    if (attacksBy(pos->current, us ^ 1) & board.bitboards[WhiteKing + us]) return generateEvasions(out);
     return generateQuiets(generateCaptures(board.bitboards[us ^ 1] & ~board.bitboards[WhiteKing + (us ^ 1)], out));
 }
 
 ScoredMove* generateEvasions(ScoredMove* out) {
-    return worker->current->turn == White ? evasions<White>(out) : evasions<Black>(out);
+    return pos->current->turn == White ? evasions<White>(out) : evasions<Black>(out);
 }
 
 ScoredMove* generateChecks(Bitboard targets, ScoredMove* out) {
-    return worker->current->turn == White ? checks<White>(targets, out) : checks<Black>(targets, out);
+    return pos->current->turn == White ? checks<White>(targets, out) : checks<Black>(targets, out);
 }
 
 // The lists are generated under attack maps that allow everything the real maps could allow:
@@ -352,14 +352,14 @@ ScoredMove* generateChecks(Bitboard targets, ScoredMove* out) {
 // board the set-up can accept (64 pieces of at most 27 moves each, twice).
 bool moveListsFit() {
     static ScoredMove scratch[2 * 64 * 28 + 16];
-    PositionState* st = worker->current;
+    PositionState* st = pos->current;
     const Bitboard saved[5] = { st->whiteAttacks, st->blackAttacks, st->whitePawnAttacks,
                                 st->blackPawnAttacks, st->discoverers };
     if (st->turn == White) st->whiteAttacks = ~Bitboard(0), st->blackAttacks = 0;
     else                   st->blackAttacks = ~Bitboard(0), st->whiteAttacks = 0;
     st->whitePawnAttacks = st->blackPawnAttacks = 0;
 
-    const Bitboard enemies = worker->board.bitboards[st->turn ^ 1];
+    const Bitboard enemies = pos->board.bitboards[st->turn ^ 1];
     const long limit = MaxMoves - 1;
     ScoredMove* end = generateCaptures(enemies, scratch);
     bool fits = generateQuiets(end) - scratch <= limit;

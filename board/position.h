@@ -1,5 +1,7 @@
-// board/position.h: the position records: the board, the per-ply state record and the root copy
+// board/position.h: the position records: the board, the per-ply state record, the position
+// and the root copy
 #pragma once
+#include "board/castling.h"
 #include "board/types.h"
 
 constexpr int MaxPly        = 128;   // records in StateStack; the searches stop at ply 127
@@ -43,6 +45,22 @@ struct PositionState {
     ScoredMove* nextMove;
     int32_t     stage;
     ScoredMove  moves[MaxMoves];
+};
+
+// A position as a searcher holds it: the board of the current node, a record per ply from the
+// root (record 0) and the key of every position since the set-up indexed by gamePly, which the
+// repetition test reads; and the rules it is played by: the castling rules of its rights and
+// whether it is a Chess960 position (its move text then writes a castle as the king taking its
+// own rook). Set-up builds and replaces it whole; make/unmake move it from node to node.
+struct Position {
+    Board          board;
+    PositionState* current = states;   // the record of the node on the board
+    int32_t        gamePly;
+    bool           chess960;
+    CastleRule     castleRules[4];   // by the bit number of the right (board/castling.h)
+    uint8_t        castleMask[64];   // the rights that survive a move from or to each square
+    PositionState  states[MaxPly];
+    uint64_t       keyHistory[KeyHistorySize];
 };
 
 // What a search or a perft count puts back when it ends, also when it is abandoned deep in the

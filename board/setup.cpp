@@ -67,44 +67,31 @@ bool setupFromFen(const char* text) {
     FenPosition fen;
     if (!readFen(text, fen)) return false;
 
-    // Install the candidate so the playability test sees a complete position, and put
-    // the old one back if it fails.
-    const Board          savedBoard     = worker->board;
-    const PositionState  savedRoot      = worker->StateStack[0];
-    PositionState* const savedCurrent   = worker->current;
-    const uint64_t       savedKey0      = worker->KeyHistory[0];
-    const int32_t        savedPly       = worker->gamePly;
-    CastleRule           savedRules[4];
-    uint8_t              savedMask[64];
-    memcpy(savedRules, CastleRules, sizeof savedRules);
-    memcpy(savedMask, CastleMask, sizeof savedMask);
-    setCastleRules(fen.castleRook, fen.king);
-
-    worker->current = worker->StateStack;
-    memset(&worker->board, 0, sizeof worker->board);
-    memset(&worker->StateStack[0], 0, sizeof worker->StateStack[0]);
-    memcpy(worker->board.squares, fen.squares, sizeof worker->board.squares);
-    worker->StateStack[0].turn         = uint8_t(fen.turn);
-    worker->StateStack[0].castleRights = uint8_t(fen.castleRights);
-    worker->StateStack[0].epSquare     = uint8_t(fen.epSquare);
+    // The candidate is built where the playability and move-list tests look, in the position
+    // itself; the position it would replace waits whole in kept (off the stack: it is large)
+    // and comes back whole when the candidate is refused.
+    static Position kept;
+    kept = *pos;
+    Position& p = *pos;
+    p.current = p.states;
+    memset(&p.board, 0, sizeof p.board);
+    memset(&p.states[0], 0, sizeof p.states[0]);
+    memcpy(p.board.squares, fen.squares, sizeof p.board.squares);
+    p.states[0].turn         = uint8_t(fen.turn);
+    p.states[0].castleRights = uint8_t(fen.castleRights);
+    p.states[0].epSquare     = uint8_t(fen.epSquare);
+    p.chess960               = chess960Setting;
+    buildCastleRules(p.castleRules, p.castleMask, fen.castleRook, fen.king);
     computeState();
     // A node's move list has a fixed size: refuse a position whose lists could overrun it.
     if (positionIsPlayable() && moveListsFit()) {
         // The key history holds only the root, so the repetition tests (bounded by gamePly)
         // never look before it, however long the clock.
-        worker->StateStack[0].fifty = uint8_t(fen.fifty);
-        rootMoveNumber              = fen.moveNumber;
-        chess960                    = chess960Setting;
+        p.states[0].fifty = uint8_t(fen.fifty);
+        rootMoveNumber    = fen.moveNumber;
         return true;
     }
-
-    worker->board         = savedBoard;
-    worker->StateStack[0] = savedRoot;
-    worker->current       = savedCurrent;
-    worker->KeyHistory[0] = savedKey0;
-    worker->gamePly       = savedPly;
-    memcpy(CastleRules, savedRules, sizeof savedRules);
-    memcpy(CastleMask, savedMask, sizeof savedMask);
+    p = kept;
     return false;
 }
 
@@ -240,9 +227,9 @@ static int readEpSquare(const char* p, const FenPosition& fen) {
 // one king each, pawns only on ranks 2-7, counts the material table can hold, and the
 // side that just moved not left in check (its king could be taken at once).
 static bool positionIsPlayable() {
-    const Bitboard* bb = worker->board.bitboards;
+    const Bitboard* bb = pos->board.bitboards;
     const Bitboard  BackRanks = Rank1 | Rank8;
-    const int       us = worker->StateStack[0].turn;
+    const int       us = pos->states[0].turn;
     if (popcountSoft(bb[WhiteKing]) != 1 || popcountSoft(bb[BlackKing]) != 1) return false;
     if ((bb[WhitePawn] | bb[BlackPawn]) & BackRanks) return false;
     if (popcountSoft(bb[WhitePawn]) > 8 || popcountSoft(bb[BlackPawn]) > 8) return false;
@@ -252,10 +239,10 @@ static bool positionIsPlayable() {
 }
 
 void computeState() {
-    Board& board = worker->board;
-    PositionState& root = worker->StateStack[0];
-    worker->gamePly = 0;
-    worker->current = worker->StateStack;
+    Board& board = pos->board;
+    PositionState& root = pos->states[0];
+    pos->gamePly = 0;
+    pos->current = pos->states;
 
     memset(board.bitboards, 0, sizeof board.bitboards);
     for (int s = 0; s < 64; s++) {
@@ -270,7 +257,7 @@ void computeState() {
     root.killers[0]       = root.killers[1] = 0;
     root.bestMove         = 0;
     root.fifty            = 0;
-    worker->KeyHistory[0] = root.key;
+    pos->keyHistory[0] = root.key;
 }
 
 void recomputeState(PositionState& out) {
@@ -282,7 +269,7 @@ void recomputeState(PositionState& out) {
     int32_t  materialIndex = 0;
     int32_t  psqScore      = 0;
     for (int s = 0; s < 64; s++) {
-        int p = worker->board.squares[s];
+        int p = pos->board.squares[s];
         if (!p) continue;
         key ^= PieceKeys[p][s];
         if (p < WhiteKnight || p >= WhiteKing) pawnKey ^= PieceKeys[p][s];
@@ -309,19 +296,19 @@ Move parseMove(const char* text) {
     }
     const int from  = (text[0] - 'a') + 8 * (text[1] - '1');
     const int to    = (text[2] - 'a') + 8 * (text[3] - '1');
-    const int piece = worker->board.squares[from];
+    const int piece = pos->board.squares[from];
     int move = to | from << 6;
     if (piece >= WhiteKing && rankOf(from) == rankOf(to) && (to - from == 2 || from - to == 2))
         move |= MoveCastle;
     // Chess960 writes castling as the king taking its own rook: the rook's home names the right.
-    if (chess960 && piece >= WhiteKing && worker->board.squares[to] == WhiteRook + (piece & 1)) {
+    if (pos->chess960 && piece >= WhiteKing && pos->board.squares[to] == WhiteRook + (piece & 1)) {
         for (int index = piece & 1; index < 4; index += 2) {
-            const CastleRule& rule = CastleRules[index];
-            if ((worker->current->castleRights & castleRightOf(index)) && rule.kingFrom == from && rule.rookFrom == to)
+            const CastleRule& rule = pos->castleRules[index];
+            if ((pos->current->castleRights & castleRightOf(index)) && rule.kingFrom == from && rule.rookFrom == to)
                 return makeMoveCode(from, rule.kingTo, MoveCastle);
         }
     }
-    if (worker->current->epSquare != 0 && to == worker->current->epSquare && piece != Empty && piece < WhiteKnight)
+    if (pos->current->epSquare != 0 && to == pos->current->epSquare && piece != Empty && piece < WhiteKnight)
         move |= MoveEnPassant;
     // A king's or an en-passant move cannot promote; a stray letter must not turn its flag
     // nibble into a promotion code.
@@ -340,7 +327,7 @@ Move parseMove(const char* text) {
 void moveToText(Move move, char* buffer) {
     const int from = moveFrom(move);
     int       to   = moveTo(move);
-    if (chess960 && moveFlags(move) == MoveCastle) to = CastleRules[castleIndexByKingTo(rankOf(from) ? Black : White, to)].rookFrom;
+    if (pos->chess960 && moveFlags(move) == MoveCastle) to = pos->castleRules[castleIndexByKingTo(rankOf(from) ? Black : White, to)].rookFrom;
     char* p = buffer;
     *p++ = char('a' + fileOf(from));
     *p++ = char('1' + rankOf(from));
@@ -363,11 +350,11 @@ static char castleLetter(int index) {
     const int  colour = index & 1;
     const bool kingSide = index == shortCastleIndex(colour);
     const char letter = kingSide ? 'K' : 'Q';
-    const CastleRule& rule = CastleRules[index];
+    const CastleRule& rule = pos->castleRules[index];
     const int  base = colour == White ? A1 : A8;
     bool outermost = true;
     for (int sq = kingSide ? base + 7 : base; sq != rule.rookFrom; sq += kingSide ? -1 : 1)
-        if (worker->board.squares[sq] == WhiteRook + colour) outermost = false;
+        if (pos->board.squares[sq] == WhiteRook + colour) outermost = false;
     char named = outermost ? letter : char('A' + fileOf(rule.rookFrom));
     return colour == White ? named : char(named | 0x20);
 }
@@ -376,12 +363,12 @@ static char castleLetter(int index) {
 // position keeps (an en-passant square no pawn can use was dropped when it was read).
 void writeFen(char* buffer) {
     static const char Letters[] = "..PpNnBbBbRrQqKk";
-    const PositionState& root = worker->StateStack[0];
+    const PositionState& root = pos->states[0];
     char* p = buffer;
     for (int rank = 7; rank >= 0; rank--) {
         int empty = 0;
         for (int file = 0; file < 8; file++) {
-            int piece = worker->board.squares[8 * rank + file];
+            int piece = pos->board.squares[8 * rank + file];
             if (!piece) { empty++; continue; }
             if (empty) *p++ = char('0' + empty);
             empty = 0;

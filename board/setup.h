@@ -1,6 +1,6 @@
 // board/setup.h: hash keys, FEN set-up and move text
 #pragma once
-#include "board/worker.h"
+#include "board/core.h"
 
 extern uint64_t RandomState;
 extern uint64_t SideKey, EpKeys[8], CastleKeys[16], PieceKeys[16][64];

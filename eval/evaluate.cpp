@@ -9,7 +9,7 @@
 #include <cassert>
 #include <cstdlib>
 #include "board/attacks.h"
-#include "board/worker.h"
+#include "board/core.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
 #include "eval/tables.h"
@@ -125,7 +125,7 @@ template <int Us, bool Hw>
 EVAL_INLINE void evaluatePieces(const PawnEntry* pe, Bitboard ownPawnAttacks, Bitboard enemyPawnAttacks,
                                 const int kings[2], SideTerms& out) {
     constexpr int Them = Us ^ 1;
-    const Bitboard own        = worker->board.bitboards[Us];
+    const Bitboard own        = pos->board.bitboards[Us];
     const int      theirKing  = kings[Them];
     const Bitboard zone       = KingAttacks[theirKing];
     const Bitboard mobility   = ~own & ~enemyPawnAttacks;
@@ -137,7 +137,7 @@ EVAL_INLINE void evaluatePieces(const PawnEntry* pe, Bitboard ownPawnAttacks, Bi
     int      count  = (ownPawnAttacks & zone) != 0;
     int      weight = 0;
 
-    for (Bitboard b = worker->board.bitboards[WhiteKnight + Us]; b; ) {
+    for (Bitboard b = pos->board.bitboards[WhiteKnight + Us]; b; ) {
         int s = popLsb(b);
         Bitboard a = KnightAttacks[s];
         map |= a;
@@ -145,17 +145,17 @@ EVAL_INLINE void evaluatePieces(const PawnEntry* pe, Bitboard ownPawnAttacks, Bi
         if (ownPawnAttacks & squareBit(s)) sum += KnightOutpost[Us][s];
         sum += KnightMobility[bitCount<Hw>(a & mobility)];
     }
-    for (Bitboard b = worker->board.bitboards[WhiteLightBishop + Us] | worker->board.bitboards[WhiteDarkBishop + Us]; b; ) {
+    for (Bitboard b = pos->board.bitboards[WhiteLightBishop + Us] | pos->board.bitboards[WhiteDarkBishop + Us]; b; ) {
         int s = popLsb(b);
-        Bitboard a = worker->current->attacks[s];
+        Bitboard a = pos->current->attacks[s];
         map |= a;
         if (a & zone) { count++; weight += BishopZoneWeight; }
         sum += BishopMobility[bitCount<Hw>(a & mobility)];
         sum += BishopReach * bitCount<Hw>(a & ~own & BishopCamp[Us]);
     }
-    for (Bitboard b = worker->board.bitboards[WhiteRook + Us]; b; ) {
+    for (Bitboard b = pos->board.bitboards[WhiteRook + Us]; b; ) {
         int s = popLsb(b);
-        Bitboard a = worker->current->attacks[s];
+        Bitboard a = pos->current->attacks[s];
         map |= a;
         if (a & zone) { count++; weight += RookZoneWeight; sum += RookOnKingZone; }
         sum += RookMobility[bitCount<Hw>(a & mobility)];
@@ -168,12 +168,12 @@ EVAL_INLINE void evaluatePieces(const PawnEntry* pe, Bitboard ownPawnAttacks, Bi
             }
         }
         if ((squareBit(s) & SeventhRank[Us])
-            && ((squareBit(theirKing) & EighthRank[Us]) || (worker->board.bitboards[WhitePawn + Them] & SeventhRank[Us])))
+            && ((squareBit(theirKing) & EighthRank[Us]) || (pos->board.bitboards[WhitePawn + Them] & SeventhRank[Us])))
             sum += RookOnSeventh;
     }
-    for (Bitboard b = worker->board.bitboards[WhiteQueen + Us]; b; ) {
+    for (Bitboard b = pos->board.bitboards[WhiteQueen + Us]; b; ) {
         int s = popLsb(b);
-        Bitboard a = worker->current->attacks[s];
+        Bitboard a = pos->current->attacks[s];
         map |= a;
         if (a & zone) { count++; weight += QueenZoneWeight; }
         sum += QueenMobility * bitCount<Hw>(a & mobility);
@@ -183,7 +183,7 @@ EVAL_INLINE void evaluatePieces(const PawnEntry* pe, Bitboard ownPawnAttacks, Bi
     // favoured side keener on attacking and warier of being attacked.
     count = capAt15(count);   // only boards set up with more than 15 units reach beyond
     int kingAttack = 0;
-    if (worker->board.bitboards[WhiteQueen + Us]) {
+    if (pos->board.bitboards[WhiteQueen + Us]) {
         int danger  = Us == White ? pe->blackKingDanger : pe->whiteKingDanger;
         int divisor = 120 - 20 * (Us == White ? evalOptions.favor : -evalOptions.favor);
         kingAttack += danger * (weight + 80) / divisor;
@@ -201,10 +201,10 @@ template <int Us>
 EVAL_INLINE uint32_t evaluatePassers(int passedFiles, Bitboard ownMap, Bitboard theirMap, const int kings[2],
                                      Bitboard& passers) {
     constexpr int Them = Us ^ 1;
-    const Bitboard ownPawns    = worker->board.bitboards[WhitePawn + Us];
-    const Bitboard own         = worker->board.bitboards[Us];
-    const Bitboard their       = worker->board.bitboards[Them];
-    const Bitboard theirPieces = their & ~worker->board.bitboards[WhiteKing + Them] & ~worker->board.bitboards[WhitePawn + Them];
+    const Bitboard ownPawns    = pos->board.bitboards[WhitePawn + Us];
+    const Bitboard own         = pos->board.bitboards[Us];
+    const Bitboard their       = pos->board.bitboards[Them];
+    const Bitboard theirPieces = their & ~pos->board.bitboards[WhiteKing + Them] & ~pos->board.bitboards[WhitePawn + Them];
     const int      ownKing     = kings[Us];
     const int      theirKing   = kings[Them];
 
@@ -224,14 +224,14 @@ EVAL_INLINE uint32_t evaluatePassers(int passedFiles, Bitboard ownMap, Bitboard 
             int t = Us == White ? 56 + f : f;
             if (relativeRank(Us, ownKing) >= 6 && ((AdjacentFiles[s] | path) & squareBit(ownKing)))
                 t = f + 8 * (rankOf(ownKing) + (Us == White ? -1 : 1));
-            int d = kingDistance(theirKing, t) - ((path & squareBit(ownKing)) != 0) - (worker->current->turn == Them);
+            int d = kingDistance(theirKing, t) - ((path & squareBit(ownKing)) != 0) - (pos->current->turn == Them);
             if (d > relativeRank(Us, t) - r) sum += UnstoppablePawn;
         } else {
             if (!(path & own))                          sum += PasserNoOwnBlocker[r];
-            if (path & worker->board.bitboards[WhiteRook + Us]) sum -= PasserRookInFront[r];
+            if (path & pos->board.bitboards[WhiteRook + Us]) sum -= PasserRookInFront[r];
             if (!(path & their))                        sum += PasserNoEnemyBlocker[r];
             if (!(path & theirMap & ~ownMap))           sum += PasserSafePath[r];
-            if ((f == 0 || f == 7) && theirPieces == worker->board.bitboards[WhiteKnight + Them])
+            if ((f == 0 || f == 7) && theirPieces == pos->board.bitboards[WhiteKnight + Them])
                 sum += PasserVsKnights[r];
         }
     }
@@ -241,7 +241,7 @@ EVAL_INLINE uint32_t evaluatePassers(int passedFiles, Bitboard ownMap, Bitboard 
 // Space for the pieces in the enemy half and the Favor bias, middlegame only.
 template <bool Hw>
 EVAL_INLINE int evaluateSpace() {
-    const Board& board = worker->board;
+    const Board& board = pos->board;
     int space = 0;
     if (evalOptions.spaceEvaluation) {
         Bitboard w = board.bitboards[White] & ~board.bitboards[WhiteKing] & ~board.bitboards[WhitePawn];
@@ -256,8 +256,8 @@ EVAL_INLINE int evaluateSpace() {
 
 template <bool Hw, bool Traced>
 EVAL_INLINE void evaluateBody(EvalTrace* trace) {
-    const Board& board = worker->board;
-    PositionState* st = worker->current;
+    const Board& board = pos->board;
+    PositionState* st = pos->current;
     if (!Traced && st->evalKey == st->key) return;
     assert(board.bitboards[WhiteKing] && board.bitboards[BlackKing]);
     assert(evalOptions.favor >= -1 && evalOptions.favor <= 1);
@@ -266,9 +266,9 @@ EVAL_INLINE void evaluateBody(EvalTrace* trace) {
     st->whitePawnAttacks = pawnAttacksOf<White>(wp);
     st->blackPawnAttacks = pawnAttacksOf<Black>(bp);
 
-    worker->pawnEntry = pawnEntryFor(st->pawnKey);
-    if (!pawnEntryHolds(worker->pawnEntry, st->pawnKey)) evaluatePawns();
-    const PawnEntry* pe = worker->pawnEntry;
+    cells->pawnEntry = pawnEntryFor(st->pawnKey);
+    if (!pawnEntryHolds(cells->pawnEntry, st->pawnKey)) evaluatePawns();
+    const PawnEntry* pe = cells->pawnEntry;
     uint32_t sum = uint32_t(st->psqScore) + uint32_t(pe->score);
 
     // Both king squares are read by the piece and passer terms of either colour.

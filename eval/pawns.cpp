@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstdlib>
 #include "board/attacks.h"
-#include "board/worker.h"
+#include "board/core.h"
 
 // Weights by the pawn's rank counted from its own side (rank 2 = 1 ... rank 7 = 6).
 static const PackedScore IsolatedPenalty[8] = {
@@ -76,7 +76,7 @@ static KingShelter shelterOf(int square, int colour) {
 // direction, so the masks are picked once: "ahead" is towards the opponent.
 template <int Us>
 static PackedScore evaluateSide(KingShelter kings[2], uint8_t& pawnFiles, uint8_t& passedFiles) {
-    const Board& board = worker->board;
+    const Board& board = pos->board;
     constexpr int Them = Us ^ 1;
     constexpr int Up   = Us == White ? 8 : -8;
     const Bitboard* fileAhead     = Us == White ? FileAhead : FileBehind;
@@ -160,12 +160,12 @@ static PackedScore evaluateSide(KingShelter kings[2], uint8_t& pawnFiles, uint8_
 }
 
 void evaluatePawns() {
-    const Board& board = worker->board;
+    const Board& board = pos->board;
     assert(board.bitboards[WhiteKing] && board.bitboards[BlackKing]);
-    assert(worker->pawnEntry == pawnEntryFor(worker->current->pawnKey));
+    assert(cells->pawnEntry == pawnEntryFor(pos->current->pawnKey));
     const Bitboard pawns = board.bitboards[WhitePawn] | board.bitboards[BlackPawn];
     KingShelter kings[2] = { shelterOf(kingSquare(White), White), shelterOf(kingSquare(Black), Black) };
-    PawnEntry& e = *worker->pawnEntry;
+    PawnEntry& e = *cells->pawnEntry;
 
     // A king on its back rank hemmed in by pawns on every square beside it on the next
     // rank has no flight square from a back-rank check.
@@ -180,7 +180,7 @@ void evaluatePawns() {
     score += evaluateSide<White>(kings, e.whitePawnFiles, e.whitePassedFiles);
     score -= evaluateSide<Black>(kings, e.blackPawnFiles, e.blackPassedFiles);
 
-    e.key = uint32_t(worker->current->pawnKey);
+    e.key = uint32_t(pos->current->pawnKey);
     e.score = score;
     e.whiteKingDanger = uint16_t(-kings[White].value);
     e.blackKingDanger = uint16_t(-kings[Black].value);

@@ -2,20 +2,20 @@
 #include "search/abort.h"
 #include <cassert>
 #include <csetjmp>
-#include "board/worker.h"
+#include "search/searcher.h"
 
 // Only worker fields are read after the jump: this frame's locals may not survive it.
 bool runAbortable(void (*task)(void* context), void* context) {
-    assert(!worker->returnArmed);
-    if (setjmp(worker->searchReturn)) return false;
-    worker->returnArmed = 1;
+    assert(!searcher->returnArmed);
+    if (setjmp(searcher->searchReturn)) return false;
+    searcher->returnArmed = 1;
     task(context);
-    worker->returnArmed = 0;
+    searcher->returnArmed = 0;
     return true;
 }
 
 void abandonTask() {
-    if (!worker->returnArmed) return;
-    worker->returnArmed = 0;
-    longjmp(worker->searchReturn, 1);
+    if (!searcher->returnArmed) return;
+    searcher->returnArmed = 0;
+    longjmp(searcher->searchReturn, 1);
 }

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 #include "board/types.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 
 // maxDepth without a depth limit, completedDepth with no iteration on record.
 constexpr int DepthUnset = 128;
@@ -89,12 +89,12 @@ constexpr uint64_t PollInterval = 16384;
 // command loop (uci/poll), the one place where the search calls back up, together with the
 // tree poll and the start of the poll's schedule.
 void pollInput(int insideSearch);
-void pollFromTree();   // the poll of the search routines, once nodes reach worker->pollDue
-void startPolling();   // a search or count begins: the first worker->pollDue and the currmove clock
+void pollFromTree();   // the poll of the search routines, once nodes reach searcher->pollDue
+void startPolling();   // a search or count begins: the first searcher->pollDue and the currmove clock
 
 // The node test at the entry of every search routine: one comparison.
 inline void pollWhenDue() {
-    if (worker->nodes >= worker->pollDue) pollFromTree();
+    if (cells->nodes >= searcher->pollDue) pollFromTree();
 }
 
 // How much of the shared state a reset returns to its start-up values: the limits and stop

@@ -15,7 +15,7 @@ template <int (*Child)(int, int, int)>
 inline int searchEvasionMoves(int beta, int depth, int childDepth, Move hm) {
     if (hm) {
         if (!moveIsValid(hm)) {
-            worker->current->bestMove = 0;
+            pos->current->bestMove = 0;
         } else {
             makeMove(hm);
             int r = -Child(1 - beta, childDepth, ChildFlags);
@@ -27,8 +27,8 @@ inline int searchEvasionMoves(int beta, int depth, int childDepth, Move hm) {
         }
     }
 
-    generateEvasions(worker->current->moves);
-    for (ScoredMove* p = worker->current->moves; *p; p++) {
+    generateEvasions(pos->current->moves);
+    for (ScoredMove* p = pos->current->moves; *p; p++) {
         Move m = Move(pickBest(p));
         if (m == hm) continue;
         makeMove(m);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include "base/build.h"
 #include "base/memory.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "search/values.h"
 
 void*       hashBlock;
@@ -26,9 +26,9 @@ static int          deeperBound(const HashEntry* slot);
 static void         considerVictim(HashEntry* slot, int keep, HashEntry** victim, uint64_t* lowest);
 static const HashEntry* deepestMoveSlot();
 
-static uint32_t lowKey()          { return uint32_t(worker->current->key); }
-static HashEntry* ownCluster()    { return hashCluster(worker->current->key); }
-static PvHashEntry* ownWindow()   { return PvHash + ((worker->current->key >> 32) & 0xfffff); }
+static uint32_t lowKey()          { return uint32_t(pos->current->key); }
+static HashEntry* ownCluster()    { return hashCluster(pos->current->key); }
+static PvHashEntry* ownWindow()   { return PvHash + ((pos->current->key >> 32) & 0xfffff); }
 
 // Victims go by age first, then by depth: one 64-bit comparison.
 static uint64_t replaceScore(uint32_t date, int depth) { return (uint64_t(date) << 32) | uint32_t(depth); }
@@ -237,7 +237,7 @@ VESK_TABLE_RACES int probeCut(int beta, int depth, bool refresh, HashHint* hint)
         if (refresh) slot->date = hashDate;
         if (slot->upperDepth >= depth && slot->upper < beta) return ProbeFailLow;
         if (slot->lowerDepth >= depth && slot->lower >= beta) {
-            if (slot->move) worker->current->bestMove = slot->move;
+            if (slot->move) pos->current->bestMove = slot->move;
             return ProbeFailHigh;
         }
         if (slot->move && slot->lowerDepth > best) {
@@ -245,7 +245,7 @@ VESK_TABLE_RACES int probeCut(int beta, int depth, bool refresh, HashHint* hint)
             hint->move  = slot->move;
             hint->value = slot->lower;
             hint->depth = slot->lowerDepth;
-            worker->current->bestMove = slot->move;
+            pos->current->bestMove = slot->move;
         }
     }
     return ProbeNone;
@@ -266,7 +266,7 @@ VESK_TABLE_RACES bool probeMove(bool refresh, HashHint* hint) {
     hint->move  = found->move;
     hint->value = found->lower;
     hint->depth = found->lowerDepth;
-    worker->current->bestMove = found->move;
+    pos->current->bestMove = found->move;
     return true;
 }
 
@@ -296,7 +296,7 @@ VESK_TABLE_RACES bool probePvCut(int depth, int* value) {
         if (entry->key != key) continue;
         entry->date = hashDate;
         if (entry->depth >= depth) {
-            if (entry->move) worker->current->bestMove = entry->move;
+            if (entry->move) pos->current->bestMove = entry->move;
             *value = entry->value;
             return true;
         }

@@ -2,7 +2,7 @@
 // any move, and the helpers that store its result in the transposition table
 #pragma once
 #include <cstdint>
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "eval/evaluate.h"
 #include "search/hash.h"
 #include "search/rules.h"
@@ -18,7 +18,7 @@ constexpr int HintMask   = 0xFFFF;
 
 // True when one of the squares of the move is in the passed-pawn set of the node's evaluation.
 inline bool touchesPasser(Move m) {
-    return ((worker->current->passers >> moveFrom(m)) & 1) | ((worker->current->passers >> moveTo(m)) & 1);
+    return ((pos->current->passers >> moveFrom(m)) & 1) | ((pos->current->passers >> moveTo(m)) & 1);
 }
 
 // The end of the node prologue shared by both window forms: a line ends at the last ply with
@@ -27,10 +27,10 @@ inline bool touchesPasser(Move m) {
 inline bool prologueRules(int* value) {
     if (currentPly() >= LastPly) {
         evaluate();
-        *value = worker->current->score;
+        *value = pos->current->score;
         return true;
     }
-    if (worker->current->fifty >= FiftyMoveLimit) {
+    if (pos->current->fifty >= FiftyMoveLimit) {
         *value = fiftyMoveScore();
         return true;
     }
@@ -55,14 +55,14 @@ inline bool prologueZw(int beta, int* value) {
 // its child's line whenever that move beats alpha.
 inline void clearSearchedLine() {
 #if defined(VESK_THREADS)
-    worker->SearchedLine[currentPly()][0] = 0;
+    searcher->searchedLine[currentPly()][0] = 0;
 #endif
 }
 inline void extendSearchedLine([[maybe_unused]] Move m) {
 #if defined(VESK_THREADS)
     const int   ply   = currentPly();
-    Move*       line  = worker->SearchedLine[ply];
-    const Move* child = worker->SearchedLine[ply + 1];
+    Move*       line  = searcher->searchedLine[ply];
+    const Move* child = searcher->searchedLine[ply + 1];
     line[0] = m;
     int i   = 0;
     for (; i < MaxPvLength - 1 && child[i]; i++) line[i + 1] = child[i];
@@ -82,7 +82,7 @@ inline bool prologuePv(int alpha, int beta, int* value) {
 inline bool stopsAtLastPly(int* value) {
     if (currentPly() < LastPly) return false;
     evaluate();
-    *value = worker->current->score;
+    *value = pos->current->score;
     return true;
 }
 
@@ -109,7 +109,7 @@ inline bool probeEndsNode(int beta, int depth, bool refresh, HashHint* hint, int
 inline bool enterNodeZw(int beta, int depth, int flags, bool refresh, Move* hm, int* value) {
     if (prologueFlags(beta, flags, value)) return true;
     *hm = Move(flags & HintMask);
-    worker->current->bestMove = *hm;
+    pos->current->bestMove = *hm;
     if (flags & ProbeHash) {
         HashHint hint = { *hm, -MateScore, 0 };
         if (probeEndsNode(beta, depth, refresh, &hint, value)) return true;
@@ -131,6 +131,6 @@ inline void storeFailLow(int beta, int depth)          { storeUpper(tableBound(b
 // and to the node record. Returns beta, the node's value.
 inline int storeCutoff(Move m, int beta, int depth) {
     storeFailHigh(m, beta, depth);
-    worker->current->bestMove = m;
+    pos->current->bestMove = m;
     return beta;
 }

@@ -4,7 +4,7 @@
 #include "board/history.h"
 #include "board/movecheck.h"
 #include "board/movegen.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 
 static ScoredMove* partitionCaptures(ScoredMove* first, ScoredMove* end);
 static bool        killerServable(Move killer);
@@ -48,13 +48,13 @@ static ScoredMove* partitionCaptures(ScoredMove* first, ScoredMove* end) {
 // Killers are quiet moves that refuted a sibling; they must still be pseudo-legal here, and
 // a killer that has turned into a capture was already offered among the captures.
 static bool killerServable(Move killer) {
-    return killer && !worker->board.squares[moveTo(killer)] && !isPromotion(killer) && moveFlags(killer) != MoveEnPassant
+    return killer && !pos->board.squares[moveTo(killer)] && !isPromotion(killer) && moveFlags(killer) != MoveEnPassant
         && moveIsValid(killer);
 }
 
 Move pickMove() {
-    const Board& board = worker->board;
-    PositionState* node = worker->current;
+    const Board& board = pos->board;
+    PositionState* node = pos->current;
     for (;;) {
         switch (node->stage) {
         case GenCaptures: {
@@ -129,7 +129,7 @@ Move pickMove() {
 // Killers and history remember quiet moves only: captures and promotions are ordered by
 // their own keys. Castling counts as quiet.
 static bool quietMove(Move move) {
-    return move && !worker->board.squares[moveTo(move)] && !(move & (MoveEnPassant | MovePromotionBits));
+    return move && !pos->board.squares[moveTo(move)] && !(move & (MoveEnPassant | MovePromotionBits));
 }
 
 // A cell counts tries in its low byte and cut-offs in its high byte; both halve before the
@@ -141,7 +141,7 @@ static void creditTry(uint16_t* cell, unsigned amount) {
 
 void recordKiller(Move move) {
     if (!quietMove(move)) return;
-    uint16_t* killers = worker->current->killers;
+    uint16_t* killers = pos->current->killers;
     if (killers[0] != move) {
         killers[1] = killers[0];
         killers[0] = move;
@@ -150,22 +150,22 @@ void recordKiller(Move move) {
 
 void resetHistory() {
     for (int p = 0; p < 16; p++)
-        for (int s = 0; s < 64; s++) worker->History[p][s] = 1;
+        for (int s = 0; s < 64; s++) cells->history[p][s] = 1;
 }
 
 void creditCutoff(Move move, bool quietStageActive) {
-    const Board& board = worker->board;
+    const Board& board = pos->board;
     if (!quietMove(move)) return;
     recordKiller(move);
-    creditTry(&worker->History[board.squares[moveFrom(move)]][moveTo(move)], 0x101);
+    creditTry(&cells->history[board.squares[moveFrom(move)]][moveTo(move)], 0x101);
     if (!quietStageActive) return;
 
     // The quiet moves served before the cut-off (pruned ones and skipped killers included)
     // were tried and failed.
-    PositionState* node = worker->current;
+    PositionState* node = pos->current;
     for (ScoredMove* entry = node->badCaptureEnd; entry < node->nextMove; entry++) {
         Move tried = Move(*entry);
         if (tried == move) break;
-        creditTry(&worker->History[board.squares[moveFrom(tried)]][moveTo(tried)], 1);
+        creditTry(&cells->history[board.squares[moveFrom(tried)]][moveTo(tried)], 1);
     }
 }

@@ -42,18 +42,18 @@ static inline int scoutChild(int alpha, int depth) {
 // are left to the zero-window searches, which see far more cut-offs.
 static int cutoff(Move m, int beta, int depth) {
     storeLower(m, beta, depth);
-    worker->current->bestMove = m;
+    pos->current->bestMove = m;
     recordKiller(m);
     return beta;
 }
 
 int pvExtension(Move m) {
-    const Board& board = worker->board;
+    const Board& board = pos->board;
     int      from    = moveFrom(m);
     int      to      = moveTo(m);
-    Bitboard passers = worker->current->passers;
+    Bitboard passers = pos->current->passers;
     if (((passers >> from) | (passers >> to)) & 1) {
-        int  c        = worker->current->turn;
+        int  c        = pos->current->turn;
         bool ownPawn  = ((passers & board.bitboards[c]) >> from) & 1;
         bool advanced = c == White ? from >= A6 : from < A4;
         return ownPawn && advanced ? 2 : 1;
@@ -70,7 +70,7 @@ int searchPv(int alpha, int beta, int depth) {
     int ply    = currentPly();
     if (alpha < ply - MateScore) alpha = ply - MateScore;
 
-    PositionState* node = worker->current;
+    PositionState* node = pos->current;
     node->bestMove = 0;
     if (probeFixed(&alpha, &beta, &value)) return value;
     if (depth <= PvHashCutDepth && probePvCut(depth, &value)) return value;

@@ -19,9 +19,9 @@ static inline __attribute__((always_inline)) int pvChild(int count, int alpha, i
 // cannot lift the score near enough is not even generated. Checking captures of the pieces left
 // out still come from the check generator, which gets the complement.
 static Bitboard captureTargets(int threshold) {
-    const Board& board = worker->board;
-    int      them    = worker->current->turn ^ 1;
-    int      s       = worker->current->score;
+    const Board& board = pos->board;
+    int      them    = pos->current->turn ^ 1;
+    int      s       = pos->current->score;
     Bitboard targets = board.bitboards[them];
     if (s < threshold - QsDropPawnsMargin) {
         targets ^= board.bitboards[WhitePawn + them];
@@ -35,7 +35,7 @@ static Bitboard captureTargets(int threshold) {
 }
 
 // Only the destination tells a capture (en passant lands on an empty square and does not count).
-static inline bool isCapture(Move m) { return worker->board.squares[moveTo(m)] != Empty; }
+static inline bool isCapture(Move m) { return pos->board.squares[moveTo(m)] != Empty; }
 
 // A move of the quiescence PV, made already, the count-th searched: the first gets the full
 // window, a later one a zero-window try with ZwChild first (quiesceInCheck after a check, since
@@ -60,7 +60,7 @@ int quiesce(int beta, int depth, int flags) {
     if (moverKingExposed()) return IllegalScore;
     if (sideInCheck()) return quiesceInCheck(beta, depth, hm);
 
-    int score = worker->current->score;
+    int score = pos->current->score;
     if (score >= beta - QsStandPatMargin) {
         storeFailHigh(0, beta, depth);
         return beta;
@@ -72,7 +72,7 @@ int quiesce(int beta, int depth, int flags) {
     int count      = 0;
     if (hm) {
         if (!moveIsValid(hm)) {
-            worker->current->bestMove = 0;
+            pos->current->bestMove = 0;
         } else {
             count = isCapture(hm);
             makeMove(hm);
@@ -86,8 +86,8 @@ int quiesce(int beta, int depth, int flags) {
     }
 
     Bitboard targets = captureTargets(beta);
-    generateCaptures(targets, worker->current->moves);
-    for (ScoredMove* p = worker->current->moves; *p; p++) {
+    generateCaptures(targets, pos->current->moves);
+    for (ScoredMove* p = pos->current->moves; *p; p++) {
         Move m = Move(pickBest(p));
         if (m == hm) continue;
         prefetchChild(m);
@@ -102,13 +102,13 @@ int quiesce(int beta, int depth, int flags) {
     // Checks: a discovered check is tried even when the moving piece hangs, since the checker
     // behind it, not the mover, does the work.
     if (depth >= QsChecksDepth) {
-        Bitboard enemy = worker->board.bitboards[worker->current->turn ^ 1];
-        generateChecks(enemy ^ targets, worker->current->moves);
-        for (ScoredMove* p = worker->current->moves; *p; p++) {
+        Bitboard enemy = pos->board.bitboards[pos->current->turn ^ 1];
+        generateChecks(enemy ^ targets, pos->current->moves);
+        for (ScoredMove* p = pos->current->moves; *p; p++) {
             Move m = Move(pickBest(p));
             if (m == hm) continue;
             prefetchChild(m);
-            if (!((worker->current->discoverers >> moveFrom(m)) & 1) && !seeNotLosing(m)) continue;
+            if (!((pos->current->discoverers >> moveFrom(m)) & 1) && !seeNotLosing(m)) continue;
             makeMove(m);
             int r = -quiesceInCheck(1 - beta, childDepth, ChildFlags);
             unmakeMove(m);
@@ -118,8 +118,8 @@ int quiesce(int beta, int depth, int flags) {
 
     // Quiet moves, when no capture was searched and the score is within reach of beta.
     if (depth > QsQuietsDepth && count == 0 && score > beta - QsQuietMargin) {
-        generateQuiets(worker->current->moves);
-        for (ScoredMove* p = worker->current->moves; *p; p++) {
+        generateQuiets(pos->current->moves);
+        for (ScoredMove* p = pos->current->moves; *p; p++) {
             Move m = Move(pickBest(p));
             if (m == hm || !seeNotLosing(m)) continue;
             count++;
@@ -160,7 +160,7 @@ int quiescePv(int alpha, int beta, int depth) {
     int ply    = currentPly();
     if (alpha < ply - MateScore) alpha = ply - MateScore;
 
-    worker->current->bestMove = 0;
+    pos->current->bestMove = 0;
     HashHint hint = { 0, -MateScore, 0 };
     probeMove(false, &hint);
     Move hm = hint.move;
@@ -170,7 +170,7 @@ int quiescePv(int alpha, int beta, int depth) {
 
     bool inCheck = sideInCheck();
     if (!inCheck) {
-        int score = worker->current->score;
+        int score = pos->current->score;
         if (score >= beta - QsStandPatMargin) return beta;
         if (alpha < score) alpha = score;
         if (hm && !isCapture(hm)) hm = 0;   // bestMove keeps it for the table
@@ -181,7 +181,7 @@ int quiescePv(int alpha, int beta, int depth) {
     int count = 0;
     if (hm) {
         if (!moveIsValid(hm)) {
-            worker->current->bestMove = 0;
+            pos->current->bestMove = 0;
         } else {
             count = 1;
             makeMove(hm);
@@ -200,12 +200,12 @@ int quiescePv(int alpha, int beta, int depth) {
 
     Bitboard targets = 0;
     if (inCheck) {
-        generateEvasions(worker->current->moves);
+        generateEvasions(pos->current->moves);
     } else {
         targets = captureTargets(alpha);
-        generateCaptures(targets, worker->current->moves);
+        generateCaptures(targets, pos->current->moves);
     }
-    for (ScoredMove* p = worker->current->moves; *p; p++) {
+    for (ScoredMove* p = pos->current->moves; *p; p++) {
         Move m = Move(pickBest(p));
         if (m == hm) continue;
         makeMove(m);
@@ -214,7 +214,7 @@ int quiescePv(int alpha, int beta, int depth) {
         unmakeMove(m);
         if (r > alpha) {
             alpha                     = r;
-            worker->current->bestMove = m;
+            pos->current->bestMove = m;
             extendSearchedLine(m);
             if (r >= beta) {
                 storeLower(m, beta, depth);
@@ -226,9 +226,9 @@ int quiescePv(int alpha, int beta, int depth) {
     // Checks. The child is evaluated here anyway, so an illegal check is dropped before it costs
     // a search or counts as a move.
     if (depth >= QsChecksDepth && !inCheck) {
-        Bitboard enemy = worker->board.bitboards[worker->current->turn ^ 1];
-        generateChecks(enemy ^ targets, worker->current->moves);
-        for (ScoredMove* p = worker->current->moves; *p; p++) {
+        Bitboard enemy = pos->board.bitboards[pos->current->turn ^ 1];
+        generateChecks(enemy ^ targets, pos->current->moves);
+        for (ScoredMove* p = pos->current->moves; *p; p++) {
             Move m = Move(pickBest(p));
             if (m == hm) continue;
             makeMove(m);
@@ -242,7 +242,7 @@ int quiescePv(int alpha, int beta, int depth) {
             unmakeMove(m);
             if (r > alpha) {
                 alpha             = r;
-                worker->current->bestMove = m;
+                pos->current->bestMove = m;
                 extendSearchedLine(m);
                 if (r >= beta) {
                     storeLower(m, beta, depth);
@@ -252,7 +252,7 @@ int quiescePv(int alpha, int beta, int depth) {
         }
     }
 
-    if (alpha > alpha0) storeLower(worker->current->bestMove, alpha, depth);
+    if (alpha > alpha0) storeLower(pos->current->bestMove, alpha, depth);
     storeUpper(alpha, depth);
     return alpha;
 }

@@ -7,7 +7,7 @@
 #include "base/platform.h"
 #include "board/makemove.h"
 #include "board/movecheck.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
@@ -29,9 +29,9 @@ static Move shownFirst, shownReply;
 
 void startPvLine(int count, int capacity) {
     assert(count >= 0 && count <= capacity && capacity <= MaxPvLength);
-    worker->pvCount    = count;
-    worker->pvCapacity = capacity;
-    worker->pvShown    = -1;
+    searcher->pvCount    = count;
+    searcher->pvCapacity = capacity;
+    searcher->pvShown    = -1;
 }
 
 // Mate scores become moves to mate: the side to move mating at ply p scores MateScore - p,
@@ -58,11 +58,11 @@ bool lastMoveWasLegal() {
 // that the next iterations see; the printed line ends where the search sees a draw, with the
 // move that reaches it: the fifty-move limit (a mate there has no move to follow anyway) or
 // a repetition, which the walk may only notice a move later.
-static bool lineEndsInDraw() { return worker->current->fifty >= FiftyMoveLimit || repeatsEarlier(); }
+static bool lineEndsInDraw() { return pos->current->fifty >= FiftyMoveLimit || repeatsEarlier(); }
 
 // After a move of the line is made: the printed line ends with it if it draws.
 static void markDraw() {
-    if (worker->pvShown < 0 && lineEndsInDraw()) worker->pvShown = worker->pvCount;
+    if (searcher->pvShown < 0 && lineEndsInDraw()) searcher->pvShown = searcher->pvCount;
 }
 
 // Walks the hash moves from the current position. A move is followed only when it is
@@ -70,19 +70,19 @@ static void markDraw() {
 // the line; the walk ends at a repetition of a position after the first move since the
 // last irreversible one.
 void collectPv() {
-    if (worker->pvCount >= worker->pvCapacity) { worker->PvLine[worker->pvCount] = 0; return; }
+    if (searcher->pvCount >= searcher->pvCapacity) { searcher->pvLine[searcher->pvCount] = 0; return; }
     Move move = probePvLine();   // also keeps the line's PV-hash entries in both tables
     evaluate();   // the validity test reads the node's attack maps
-    if (!move || !moveIsValid(move)) { worker->PvLine[worker->pvCount] = 0; return; }
+    if (!move || !moveIsValid(move)) { searcher->pvLine[searcher->pvCount] = 0; return; }
     makeMove(move);
-    if (!lastMoveWasLegal()) { unmakeMove(move); worker->PvLine[worker->pvCount] = 0; return; }
-    worker->PvLine[worker->pvCount++] = move;
+    if (!lastMoveWasLegal()) { unmakeMove(move); searcher->pvLine[searcher->pvCount] = 0; return; }
+    searcher->pvLine[searcher->pvCount++] = move;
     markDraw();
-    int fifty = worker->current->fifty;
+    int fifty = pos->current->fifty;
     if (fifty > 4) {
-        for (int i = 4; i < fifty && i <= worker->gamePly; i += 2) {
-            if (worker->KeyHistory[worker->gamePly - i] == worker->current->key) {
-                worker->PvLine[worker->pvCount] = 0;
+        for (int i = 4; i < fifty && i <= pos->gamePly; i += 2) {
+            if (pos->keyHistory[pos->gamePly - i] == pos->current->key) {
+                searcher->pvLine[searcher->pvCount] = 0;
                 unmakeMove(move);
                 return;
             }
@@ -92,33 +92,33 @@ void collectPv() {
     unmakeMove(move);
 }
 
-int pvLineLength() { return worker->pvCount; }
+int pvLineLength() { return searcher->pvCount; }
 
-static int printedLength() { return worker->pvShown >= 0 && worker->pvShown < worker->pvCount ? worker->pvShown : worker->pvCount; }
+static int printedLength() { return searcher->pvShown >= 0 && searcher->pvShown < searcher->pvCount ? searcher->pvShown : searcher->pvCount; }
 
 // The line starts with the root list's first move, which is the best move so far.
-bool collectRootPv() { return collectRootPv(Move(worker->StateStack[0].moves[0])); }
+bool collectRootPv() { return collectRootPv(Move(pos->states[0].moves[0])); }
 
 bool collectRootPv(Move first) {
-    assert(worker->current == worker->StateStack);
+    assert(pos->current == pos->states);
     if (!first) return false;
-    worker->PvLine[0] = first;
+    searcher->pvLine[0] = first;
     startPvLine(1, MaxPvLength);
     makeMove(first);
     markDraw();
     collectPv();
     unmakeMove(first);
-    worker->PvLine[printedLength()] = 0;
+    searcher->pvLine[printedLength()] = 0;
     return true;
 }
 
 void printInfo(int depth, int alpha, int beta, int score) {
 #if defined(VESK_THREADS)
-    const Move* searched = worker->SearchedLine[0];
+    const Move* searched = searcher->searchedLine[0];
 #else
     const Move* searched = nullptr;
 #endif
-    printBoundedLine(Move(worker->StateStack[0].moves[0]), searched, depth, alpha, beta, score);
+    printBoundedLine(Move(pos->states[0].moves[0]), searched, depth, alpha, beta, score);
 }
 
 void printLineOf(Move first, int depth, int score, const Move* searched) {
@@ -133,12 +133,12 @@ static void takeSearchedLine([[maybe_unused]] Move first, [[maybe_unused]] const
 #if defined(VESK_THREADS)
     if (searcherCount() == 1) return;
     int length = 1;
-    worker->PvLine[0] = first;
+    searcher->pvLine[0] = first;
     if (searched && searched[0] == first)
-        for (; length < MaxPvLength && searched[length]; length++) worker->PvLine[length] = searched[length];
-    worker->PvLine[length] = 0;
+        for (; length < MaxPvLength && searched[length]; length++) searcher->pvLine[length] = searched[length];
+    searcher->pvLine[length] = 0;
     shownFirst = first;
-    shownReply = worker->PvLine[1];
+    shownReply = searcher->pvLine[1];
 #endif
 }
 
@@ -151,7 +151,7 @@ static void printBoundedLine(Move first, const Move* searched, int depth, int al
     const char* prefix;
     int  shown = scoreText(score, &prefix);
     char text[MaxPvLength * 6 + 1];
-    pvText(worker->PvLine, text);
+    pvText(searcher->pvLine, text);
     printf("info depth %d seldepth %d score %s%d%s nodes %" PRIu64 " nps %" PRIu64 " pv %s\n",
            depth, seldepth, prefix, shown, bound, searchedNodes(), nodesPerSecond(), text);
     fflush(stdout);
@@ -161,21 +161,21 @@ void printMultiPv(int depth, int searched) {
     for (int j = 0; j < rootResult.lines && rootResult.multiPvList[j]; j++) {
         Move move  = Move(rootResult.multiPvList[j]);
         int  score = int16_t(uint32_t(rootResult.multiPvList[j]) >> 16);
-        worker->PvLine[0] = 0;
+        searcher->pvLine[0] = 0;
         startPvLine(0, MaxPvLength - 1);
         makeMove(move);
         markDraw();
         collectPv();
         unmakeMove(move);
         int length = printedLength();
-        for (int i = length; i > 0; i--) worker->PvLine[i] = worker->PvLine[i - 1];
-        worker->PvLine[0]          = move;
-        worker->PvLine[length + 1] = 0;
+        for (int i = length; i > 0; i--) searcher->pvLine[i] = searcher->pvLine[i - 1];
+        searcher->pvLine[0]          = move;
+        searcher->pvLine[length + 1] = 0;
 
         const char* prefix;
         int  shown = scoreText(score, &prefix);
         char text[MaxPvLength * 6 + 1];
-        pvText(worker->PvLine, text);
+        pvText(searcher->pvLine, text);
         // Entries after the one just searched still hold the previous iteration's score.
         printf("info multipv %d depth %d score %s%d nodes %" PRIu64 " nps %" PRIu64 " pv %s\n",
                j + 1, j > searched ? depth - 1 : depth, prefix, shown, searchedNodes(), nodesPerSecond(), text);
@@ -204,7 +204,7 @@ void printBestMove(Move best, int score) {
     int         shown = scoreText(score, &prefix);
     printf("info nodes %" PRIu64 " score %s%d\n", searchedNodes(), prefix, shown);
     fflush(stdout);
-    worker->current = worker->StateStack;
+    pos->current = pos->states;
     evaluate();
     bool legal = best && moveIsValid(best);
     Move ponder = 0;
@@ -214,7 +214,7 @@ void printBestMove(Move best, int score) {
         if (legal) {
             startPvLine(0, 1);
             collectPv();
-            if (worker->pvCount == 1) ponder = worker->PvLine[0];
+            if (searcher->pvCount == 1) ponder = searcher->pvLine[0];
             // With helpers the expected reply is the one of the line printed for this move.
             if (searcherCount() > 1 && shownFirst == best) ponder = replyIfLegal(shownReply);
             shownFirst = 0;
@@ -268,6 +268,6 @@ static uint64_t nodesPerSecond() {
 // The deepest ply reached since the driver last cleared the records below the root.
 static int selectiveDepth() {
     int depth = 0;
-    while (depth < MaxPly - 2 && worker->StateStack[depth + 1].key) depth++;
+    while (depth < MaxPly - 2 && pos->states[depth + 1].key) depth++;
     return depth;
 }

@@ -1,7 +1,7 @@
 // search/report.h: info lines, the principal variation and the bestmove line
 #pragma once
 #include "board/types.h"
-#include "board/worker.h"   // PvLine and MaxPvLength
+#include "search/searcher.h"   // PvLine and MaxPvLength
 
 void printInfo(int depth, int alpha, int beta, int score);   // depth as printed (iteration number)
 // The same for a root move the list may not lead with, and the line its searcher found the score

@@ -51,12 +51,12 @@ bool runSearch(const SearchRequest& request) {
     rootResult.lines      = request.lines;
     rootResult.startTime  = tickCount();
     hashDate++;
-    worker->nodes = 0;
+    cells->nodes = 0;
     forgetHelperRound();
     startPolling();
-    if (worker->current != worker->StateStack) worker->StateStack[0] = *worker->current;
+    if (pos->current != pos->states) pos->states[0] = *pos->current;
     saveRoot();
-    worker->current      = worker->StateStack;
+    pos->current      = pos->states;
     rootResult.easyMove  = 1;
     rootResult.bestMove  = request.fallbackMove;
     rootResult.bestScore = 0;   // no score of an earlier search is reported for this one
@@ -86,9 +86,9 @@ static RootEnd searchFromRoot() {
     buildRootList();
     if (rootResult.lines > 1) {
         memset(rootResult.multiPvList, 0, sizeof rootResult.multiPvList);
-        for (int i = 0; worker->StateStack[0].moves[i]; i++) rootResult.multiPvList[i] = Move(worker->StateStack[0].moves[i]);
+        for (int i = 0; pos->states[0].moves[i]; i++) rootResult.multiPvList[i] = Move(pos->states[0].moves[i]);
     }
-    Move first = Move(worker->StateStack[0].moves[0]);
+    Move first = Move(pos->states[0].moves[0]);
     if (!first) return NoRootMove;
     rootResult.bestMove = first;
     if (!limits.untimed && answerAtOnce()) return AnsweredAtOnce;
@@ -117,7 +117,7 @@ static bool finishSearch(bool byItself) {
 // move the previous search already proved deep enough, when the time it would take to
 // reach the same depth again is more than the budget allows.
 static bool answerAtOnce() {
-    if (!worker->StateStack[0].moves[1]) {
+    if (!pos->states[0].moves[1]) {
         int score = searchRoot(-MateScore, MateScore, OnePlyDepth);
         rootResult.completedDepth = DepthUnset;
         printInfo(ForcedMoveIteration, -MateScore, MateScore, score);
@@ -156,9 +156,9 @@ static bool answerAtOnce() {
 static bool mateFromRoot(int* value) {
     if (!collectRootPv()) return false;
     int length = 0;
-    while (worker->PvLine[length]) makeMove(worker->PvLine[length++]);
+    while (searcher->pvLine[length]) makeMove(searcher->pvLine[length++]);
     bool mated = sideIsMated();
-    for (int i = length; i-- > 0; ) unmakeMove(worker->PvLine[i]);
+    for (int i = length; i-- > 0; ) unmakeMove(searcher->pvLine[i]);
     bool weMate = length % 2 == 1;
     if (!mated || weMate != (*value > 0)) return false;
     *value = weMate ? MateScore - length : length - MateScore;
@@ -224,7 +224,7 @@ static bool iterate() {
         }
         if (iteration > QuietIterations && rootResult.lines == 1) printInfo(iteration, -MateScore, MateScore, score);
 
-        worker->StateStack[0].score = int16_t(score);
+        pos->states[0].score = int16_t(score);
         rootResult.completedDepth = depth;
         mainDepthDone             = depth;
         rootResult.scoreDropped   = score < previous - ScoreDropMargin;
@@ -253,7 +253,7 @@ constexpr int HelperPhase[HelperPatterns] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5,
 
 static bool helperSkips(int helper, int depth) {
     int n = (helper - 1) % HelperPatterns;
-    return (iterationOf(depth) + worker->gamePly + HelperPhase[n]) / HelperBlock[n] % 2 != 0;
+    return (iterationOf(depth) + pos->gamePly + HelperPhase[n]) / HelperBlock[n] % 2 != 0;
 }
 
 // A helper deepens as the main searcher does, with the same aspiration windows, but prints
@@ -280,7 +280,7 @@ static void searchAsHelper(int helper) {
         }
         previous = score;
         // The root list is sorted with the move that settled the score in front.
-        recordHelperIteration(depth, Move(worker->StateStack[0].moves[0]), score);
+        recordHelperIteration(depth, Move(pos->states[0].moves[0]), score);
     }
 }
 
@@ -304,13 +304,13 @@ static void adoptDeeperHelper() {
 // is sorted by it afterwards, so the next iteration starts with the latest best move,
 // then the earlier best moves, then the moves that came close.
 int searchRoot(int alpha, int beta, int depth) {
-    assert(worker->current == worker->StateStack);
+    assert(pos->current == pos->states);
     const int alpha0 = alpha;
-    ScoredMove* list = worker->StateStack[0].moves;
+    ScoredMove* list = pos->states[0].moves;
     bool firstFailedLow = false;
     // A helper's root search reaches the others only through the tables: the result, the
     // flags of the clock and the lines printed are the main searcher's.
-    const bool main = isMainWorker();
+    const bool main = isMainSearcher();
     Move       best = 0;
     clearSearchedLine();
     if (main) {
@@ -391,7 +391,7 @@ static void insertLine(int slot, ScoredMove entry, int score) {
 // kept sorted best first; every later move must beat the weakest of them (theta) in a
 // zero-window search before it earns an exact score and a place among them.
 int searchRootMulti(int depth) {
-    assert(worker->current == worker->StateStack && rootResult.lines > 1);
+    assert(pos->current == pos->states && rootResult.lines > 1);
     const int lines     = rootResult.lines;
     int       iteration = iterationOf(depth);
     printf("info depth %d\n", iteration);
@@ -438,8 +438,8 @@ int searchRootMulti(int depth) {
 // alternative gets a quick quiescence look: if one comes within EasyMoveMargin of the hash
 // move's value, the position is no easy move.
 void buildRootList() {
-    assert(worker->current == worker->StateStack);
-    PositionState* root = worker->StateStack;
+    assert(pos->current == pos->states);
+    PositionState* root = pos->states;
     int  hashValue;
     Move hashMove = probeRoot(&hashValue);
 
@@ -475,9 +475,9 @@ void buildRootList() {
 
 // The root move about to be searched, for the input poll's delayed currmove line.
 static void announceMove(Move move, int number) {
-    worker->rootMove       = move;
-    worker->rootMoveNumber = number;
-    worker->rootMovesBegun++;
+    searcher->rootMove       = move;
+    searcher->rootMoveNumber = number;
+    searcher->rootMovesBegun++;
 }
 
 // Stable, by the order key (bits 16-31, unsigned), largest first.

@@ -1,6 +1,6 @@
 // search/root.h: the search driver, the root searches and the root move list
 #pragma once
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "search/control.h"   // GoLimits, and rootResult, the record the driver fills
 
 // What a "go" asks of the driver (uci/go parses it from the line).

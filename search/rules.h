@@ -1,6 +1,6 @@
 // search/rules.h: the rules that end a game, as the search and the printed line apply them
 #pragma once
-#include "board/worker.h"
+#include "search/searcher.h"
 
 // A position whose half-move clock has reached this is drawn, unless the side to move is
 // checkmated: the move that completes the hundredth half move may still mate.
@@ -10,10 +10,10 @@ constexpr int FiftyMoveLimit = 100;
 // occurrence is enough, since the side that could repeat can repeat again. gamePly bounds the
 // walk too, so a key history that was cut short is never read before index 0.
 inline bool repeatsEarlier() {
-    int fifty = worker->current->fifty;
-    int reach = fifty < worker->gamePly ? fifty : worker->gamePly;
+    int fifty = pos->current->fifty;
+    int reach = fifty < pos->gamePly ? fifty : pos->gamePly;
     for (int i = 4; i <= reach; i += 2)
-        if (worker->KeyHistory[worker->gamePly - i] == worker->current->key) return true;
+        if (pos->keyHistory[pos->gamePly - i] == pos->current->key) return true;
     return false;
 }
 

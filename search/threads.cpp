@@ -7,7 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
-#include "board/worker.h"
+#include "search/searcher.h"
 
 // A helper polls its stop signal every this many nodes: a few tens of microseconds of search.
 constexpr uint64_t HelperPollInterval = 1024;
@@ -15,7 +15,7 @@ constexpr uint64_t HelperPollInterval = 1024;
 namespace {
 
 struct Helper {
-    Worker*               own;     // allocated once, with the thread
+    Searcher*             own;     // allocated once, with the thread
     std::thread           thread;
     std::atomic<uint64_t> nodes;   // its node count, published at every poll and at its end
     int                   number;
@@ -54,18 +54,18 @@ bool              roundOpen;   // the main searcher's: helpers were started and 
 
 // One round's task, under the return point that pollHelper jumps to.
 void runTask(Helper* h) {
-    if (!setjmp(worker->searchReturn)) {
-        worker->returnArmed = 1;
+    if (!setjmp(searcher->searchReturn)) {
+        searcher->returnArmed = 1;
         task(h->number);
     }
-    worker->returnArmed = 0;
-    h->nodes.store(worker->nodes, std::memory_order_relaxed);
+    searcher->returnArmed = 0;
+    h->nodes.store(cells->nodes, std::memory_order_relaxed);
 }
 
 // seen: the last round begun before the thread was, which is not its to run.
 void helperThread(Helper* h, uint64_t seen) {
     self   = h;
-    worker = h->own;
+    currentCore = &h->own->core;
     for (;;) {
         {
             std::unique_lock<std::mutex> hold(meeting->lock);
@@ -84,8 +84,8 @@ void applyThreads() {
     if (!meeting) meeting = new Meeting;
     while (helperCount < threadsWanted - 1) {
         Helper* h = new Helper();
-        h->own    = new Worker;
-        resetWorker(h->own);
+        h->own    = new Searcher;
+        resetSearcher(h->own);
         h->number = helperCount + 1;
         h->thread = std::thread(helperThread, h, meeting->round);
         helpers[helperCount++] = h;
@@ -111,20 +111,25 @@ void applyThreads() {
 // main searcher stands deep in its tree; record 0 stays the root all search long. The picker
 // cursors of record 0 point into the main worker's list and are moved to the copy's. The node
 // count goes on from where the helper left it: only a new search sets it to zero.
-void copyRoot(Worker* to) {
-    const Worker& from = mainWorker;
-    to->board         = from.rootCopy.board;
-    to->StateStack[0] = from.StateStack[0];
-    PositionState& root = to->StateStack[0];
-    if (root.nextMove) root.nextMove = root.moves + (from.StateStack[0].nextMove - from.StateStack[0].moves);
+void copyRoot(Searcher* to) {
+    const Searcher& from = mainSearcher;
+    const Position& fromPos = from.core.position;
+    Position&       toPos   = to->core.position;
+    toPos.board     = from.rootCopy.board;
+    toPos.states[0] = fromPos.states[0];
+    PositionState& root = toPos.states[0];
+    if (root.nextMove) root.nextMove = root.moves + (fromPos.states[0].nextMove - fromPos.states[0].moves);
     if (root.badCaptureEnd)
-        root.badCaptureEnd = root.moves + (from.StateStack[0].badCaptureEnd - from.StateStack[0].moves);
-    memcpy(to->History, from.History, sizeof from.History);
-    to->gamePly = from.rootCopy.gamePly;
-    memcpy(to->KeyHistory, from.KeyHistory, sizeof(uint64_t) * (to->gamePly + 1));
-    to->current   = to->StateStack;
-    to->pawnEntry = &to->PawnHash[(root.pawnKey >> 32) & (PawnHashSize - 1)];
-    to->pollDue   = to->nodes + HelperPollInterval;
+        root.badCaptureEnd = root.moves + (fromPos.states[0].badCaptureEnd - fromPos.states[0].moves);
+    toPos.chess960 = fromPos.chess960;
+    memcpy(toPos.castleRules, fromPos.castleRules, sizeof toPos.castleRules);
+    memcpy(toPos.castleMask, fromPos.castleMask, sizeof toPos.castleMask);
+    memcpy(to->core.cells.history, from.core.cells.history, sizeof to->core.cells.history);
+    toPos.gamePly = from.rootCopy.gamePly;
+    memcpy(toPos.keyHistory, fromPos.keyHistory, sizeof(uint64_t) * (toPos.gamePly + 1));
+    toPos.current           = toPos.states;
+    to->core.cells.pawnEntry = &to->core.cells.pawnHash[(root.pawnKey >> 32) & (PawnHashSize - 1)];
+    to->pollDue             = to->core.cells.nodes + HelperPollInterval;
 }
 
 // Opens a round of the task for every helper, on the main searcher's root.
@@ -171,11 +176,11 @@ void stopHelpers() {
 }
 
 void pollHelper() {
-    worker->pollDue = worker->nodes + HelperPollInterval;
-    self->nodes.store(worker->nodes, std::memory_order_relaxed);
-    if (stopSignal.load(std::memory_order_relaxed)) longjmp(worker->searchReturn, 1);
+    searcher->pollDue = cells->nodes + HelperPollInterval;
+    self->nodes.store(cells->nodes, std::memory_order_relaxed);
+    if (stopSignal.load(std::memory_order_relaxed)) longjmp(searcher->searchReturn, 1);
     if (roundNodeLimit && mainNodes.load(std::memory_order_relaxed) + helperNodes() >= roundNodeLimit)
-        longjmp(worker->searchReturn, 1);
+        longjmp(searcher->searchReturn, 1);
 }
 
 void publishMainNodes(uint64_t nodes) { mainNodes.store(nodes, std::memory_order_relaxed); }
@@ -187,7 +192,7 @@ void recordHelperIteration(int depth, Move best, int score) {
     self->doneDepth = depth;
     self->doneBest  = best;
     self->doneScore = score;
-    memcpy(self->doneLine, worker->SearchedLine[0], sizeof self->doneLine);
+    memcpy(self->doneLine, searcher->searchedLine[0], sizeof self->doneLine);
 }
 
 bool deeperHelperResult(int* depth, Move* best, int* score, const Move** line) {
@@ -208,7 +213,7 @@ void forgetHelperRound() {
     applyThreads();
     for (int i = 0; i < helperCount; i++) {
         helpers[i]->nodes.store(0, std::memory_order_relaxed);
-        helpers[i]->own->nodes = 0;
+        helpers[i]->own->core.cells.nodes = 0;
         helpers[i]->doneDepth  = 0;
     }
     mainNodes.store(0, std::memory_order_relaxed);

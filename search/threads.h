@@ -18,7 +18,7 @@
 #pragma once
 #include <cstdint>
 #include "board/types.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 
 constexpr int MaxThreads = 256;   // the Threads option's range is 1 .. MaxThreads
 
@@ -68,5 +68,5 @@ inline bool     deeperHelperResult(int*, Move*, int*, const Move**) { return fal
 #endif
 
 // Every searcher's nodes in this search: what "nodes" prints and what a node limit counts.
-inline uint64_t searchedNodes() { return worker->nodes + helperNodes(); }
+inline uint64_t searchedNodes() { return cells->nodes + helperNodes(); }
 

@@ -32,7 +32,7 @@ static int cutoff(Move m, int beta, int depth, bool quietStage) {
 // Some knight, bishop, rook or queen on the board (the material phase is not zero): without
 // one, zugzwang is common enough that passing proves nothing.
 static inline bool hasPieces() {
-    const Board& board = worker->board;
+    const Board& board = pos->board;
     Bitboard kingsAndPawns = board.bitboards[WhitePawn] | board.bitboards[BlackPawn]
                            | board.bitboards[WhiteKing] | board.bitboards[BlackKing];
     return (occupancy() & ~kingsAndPawns) != 0;
@@ -47,12 +47,12 @@ int lateMoveReduction(int depth, int count) {
 }
 
 int searchZw(int beta, int depth, int flags) {
-    const Board& board = worker->board;
+    const Board& board = pos->board;
     pollWhenDue();
     int value;
     if (prologueFlags(beta, flags, &value)) return value;
 
-    PositionState* node = worker->current;
+    PositionState* node = pos->current;
     HashHint hash = { Move(flags & HintMask), -MateScore, 0 };
     node->bestMove = hash.move;
     if (((flags & ProbeHash) || depth > ZwProbeAlwaysDepth) && probeEndsNode(beta, depth, true, &hash, &value)) return value;
@@ -177,7 +177,7 @@ int searchZw(int beta, int depth, int flags) {
         // fail high.
         if (quiet && depth >= LateMoveReductionDepth && count > LateReductionMinCount) f = depth - lateMoveReduction(depth, count) - PlyUnit;
         int r = -child(1 - beta, f, ChildFlags);
-        if (r >= beta && f < e) r = -child(1 - beta, e, worker->current->bestMove | CheckDraw | NeedEval);
+        if (r >= beta && f < e) r = -child(1 - beta, e, pos->current->bestMove | CheckDraw | NeedEval);
         unmakeMove(m);
         if (r >= beta) return cutoff(m, beta, depth, node->stage == Quiets);
         if (r < -MateScore) count--;
@@ -201,7 +201,7 @@ int searchEvasions(int beta, int depth, int flags) {
 }
 
 int singularTest(int beta, int depth, Move excluded) {
-    worker->current->stage = sideInCheck() ? GenEvasions : GenCaptures;
+    pos->current->stage = sideInCheck() ? GenEvasions : GenCaptures;
     for (Move m; (m = pickMove()) != 0; ) {
         if (m == excluded) continue;
         makeMove(m);
@@ -220,14 +220,14 @@ bool threatAnswer(Move move, Bitboard threat) {
     int s    = lsb(threat);
     int from = moveFrom(move);
     if (from == s) return true;
-    int piece = worker->board.squares[from];
+    int piece = pos->board.squares[from];
     int to    = moveTo(move);
     if (piece >= WhiteKing) return false;
-    if (piece < WhiteKnight) return (PawnAttacks[worker->current->turn][to] & threat) != 0;
+    if (piece < WhiteKnight) return (PawnAttacks[pos->current->turn][to] & threat) != 0;
     if (piece < WhiteLightBishop) return (KnightAttacks[to] & threat) != 0;
     Bitboard segment = Between[s][to];
     Bitboard lines   = piece < WhiteRook ? BishopLines[s] : piece < WhiteQueen ? RookLines[s] : ~Bitboard(0);
     if (!(segment & lines)) return false;
-    if (worker->current->attacks[from] & threat) return false;
+    if (pos->current->attacks[from] & threat) return false;
     return (segment & occupancy()) == 0;
 }

@@ -23,7 +23,7 @@ using namespace support;
 struct Chess960Test : ::testing::Test {
     static void SetUpTestSuite() { initEngine(); }
     void TearDown() override {
-        chess960 = chess960Setting = false;
+        pos->chess960 = chess960Setting = false;
         newGame();
     }
 };
@@ -71,16 +71,16 @@ TEST_F(Chess960Test, SetUpKeepsOnlyRightsMakeMoveCanPlay) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        chess960 = chess960Setting = c.on;
+        pos->chess960 = chess960Setting = c.on;
         ASSERT_TRUE(setupFromFen(c.fen)) << c.fen;
-        EXPECT_EQ(worker->current->castleRights, c.rights) << c.fen;
+        EXPECT_EQ(pos->current->castleRights, c.rights) << c.fen;
         EXPECT_EQ(castlingField(), c.written) << c.fen;
         for (int index = 0; index < 4; index++) {
             if (c.rooks[index] < 0) continue;
-            EXPECT_EQ(CastleRules[index].rookFrom, c.rooks[index]) << c.fen << " right " << index;
+            EXPECT_EQ(pos->castleRules[index].rookFrom, c.rooks[index]) << c.fen << " right " << index;
             // A held right's pieces stand where its rule says.
-            EXPECT_EQ(worker->board.squares[CastleRules[index].kingFrom], WhiteKing + (index & 1)) << c.fen;
-            EXPECT_EQ(worker->board.squares[c.rooks[index]], WhiteRook + (index & 1)) << c.fen;
+            EXPECT_EQ(pos->board.squares[pos->castleRules[index].kingFrom], WhiteKing + (index & 1)) << c.fen;
+            EXPECT_EQ(pos->board.squares[c.rooks[index]], WhiteRook + (index & 1)) << c.fen;
         }
     }
 }
@@ -90,8 +90,8 @@ TEST_F(Chess960Test, RefusedFenKeepsTheRules) {
     Chess960Mode mode;
     ASSERT_TRUE(setupFromFen("4k3/8/8/8/8/8/8/1R2K1R1 w GB - 0 1"));
     EXPECT_FALSE(setupFromFen("8/8/8/8/8/8/8/R3K2R w HA - 0 1"));   // no black king
-    EXPECT_EQ(CastleRules[CastleWhiteShortIndex].rookFrom, G1);
-    EXPECT_EQ(CastleRules[CastleWhiteLongIndex].rookFrom, B1);
+    EXPECT_EQ(pos->castleRules[CastleWhiteShortIndex].rookFrom, G1);
+    EXPECT_EQ(pos->castleRules[CastleWhiteLongIndex].rookFrom, B1);
 }
 
 // In Chess960 a castle is written as the king taking its own rook and read back the same way;
@@ -112,7 +112,7 @@ TEST_F(Chess960Test, CastlingTextBothWays) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        chess960 = chess960Setting = c.on;
+        pos->chess960 = chess960Setting = c.on;
         ASSERT_TRUE(setupFromFen(c.fen)) << c.fen;
         const Move castle = parseMove(c.text);
         EXPECT_EQ(castle, makeMoveCode(moveFrom(castle), c.kingTo, MoveCastle)) << c.fen << " " << c.text;
@@ -126,7 +126,7 @@ TEST_F(Chess960Test, CastlingTextBothWays) {
     Chess960Mode mode;
     ASSERT_TRUE(setupFromFen("6kr/pppppppp/8/8/8/8/PPPPPPPP/6KR w h - 0 1"));
     EXPECT_EQ(moveFlags(parseMove("g1h1")), 0);
-    chess960 = chess960Setting = false;
+    pos->chess960 = chess960Setting = false;
     ASSERT_TRUE(setupFromFen(StartFen));
     EXPECT_EQ(moveFlags(parseMove("e1h1")), 0);
 }
@@ -141,8 +141,8 @@ TEST_F(Chess960Test, MakeUnmakeStayConsistentThroughEveryCastle) {
         ASSERT_TRUE(setupFromFen(row.fen.c_str())) << row.fen;
         std::function<void(int)> walk = [&](int depth) {
             for (Move m : legalMoves()) {
-                const Board         board = worker->board;
-                const PositionState before = *worker->current;
+                const Board         board = pos->board;
+                const PositionState before = *pos->current;
                 if (moveFlags(m) == MoveCastle) {
                     castles++;
                     EXPECT_EQ(parseMove(moveText(m).c_str()), m) << row.fen << " " << moveText(m);
@@ -152,22 +152,22 @@ TEST_F(Chess960Test, MakeUnmakeStayConsistentThroughEveryCastle) {
                 EXPECT_TRUE(sameIncrementalFields(fresh)) << row.fen << " " << moveText(m);
                 for (Bitboard b = bishopsOnBoard() | rooksOnBoard() | queensOnBoard(); b;) {
                     int s = popLsb(b);
-                    EXPECT_EQ(worker->current->attacks[s], fresh.attacks[s]) << row.fen << " " << moveText(m);
+                    EXPECT_EQ(pos->current->attacks[s], fresh.attacks[s]) << row.fen << " " << moveText(m);
                 }
                 // A right goes exactly when its king or rook has left home.
                 for (int index = 0; index < 4; index++) {
-                    const CastleRule& rule = CastleRules[index];
-                    const bool home = worker->board.squares[rule.kingFrom] == WhiteKing + (index & 1)
-                                   && worker->board.squares[rule.rookFrom] == WhiteRook + (index & 1);
-                    EXPECT_TRUE(home || !(worker->current->castleRights & castleRightOf(index)))
+                    const CastleRule& rule = pos->castleRules[index];
+                    const bool home = pos->board.squares[rule.kingFrom] == WhiteKing + (index & 1)
+                                   && pos->board.squares[rule.rookFrom] == WhiteRook + (index & 1);
+                    EXPECT_TRUE(home || !(pos->current->castleRights & castleRightOf(index)))
                         << row.fen << " " << moveText(m);
                 }
                 if (depth > 1) walk(depth - 1);
                 unmakeMove(m);
                 freshMaps();
-                EXPECT_EQ(memcmp(&board, &worker->board, sizeof board), 0) << row.fen << " " << moveText(m);
-                EXPECT_EQ(worker->current->key, before.key);
-                EXPECT_EQ(worker->current->castleRights, before.castleRights);
+                EXPECT_EQ(memcmp(&board, &pos->board, sizeof board), 0) << row.fen << " " << moveText(m);
+                EXPECT_EQ(pos->current->key, before.key);
+                EXPECT_EQ(pos->current->castleRights, before.castleRights);
             }
         };
         walk(2);
@@ -180,7 +180,7 @@ TEST_F(Chess960Test, PerftMatchesTheTable) {
     Chess960Mode mode;
     const std::vector<Chess960Perft> table = chess960PerftTable(__FILE__);
     ASSERT_GE(table.size(), 50u);
-    worker->pollDue = UINT64_MAX;   // nothing to read while counting
+    searcher->pollDue = UINT64_MAX;   // nothing to read while counting
     for (const Chess960Perft& row : table) {
         ASSERT_TRUE(setupFromFen(row.fen.c_str())) << row.fen;
         for (int depth = 1; depth <= 4 && depth <= int(row.counts.size()); depth++) {

@@ -25,7 +25,7 @@ struct EvaluateTest : ::testing::Test {
         evalOptions.favor = favorSetting;
         EXPECT_TRUE(setupFromFen(fen)) << fen;
         evaluate();
-        return worker->current->score;
+        return pos->current->score;
     }
 
     static EvalTrace traceOf(const char* fen, int favorSetting = 0) {
@@ -66,7 +66,7 @@ TEST_F(EvaluateTest, TwoKnightsAgainstBareKingIsADrawWherever) {
         if (!setupFromFen(fen.c_str())) continue;
         tried++;
         evaluate();
-        EXPECT_EQ(worker->current->score, 0) << fen;
+        EXPECT_EQ(pos->current->score, 0) << fen;
     }
 }
 
@@ -86,7 +86,7 @@ TEST_F(EvaluateTest, UnstoppablePassers) {
     for (const auto& c : cases) {
         EvalTrace t = traceOf(c.fen);
         EXPECT_EQ(t.passers, c.passers) << c.fen;
-        EXPECT_EQ(popcountSoft(worker->current->passers), 1) << c.fen;
+        EXPECT_EQ(popcountSoft(pos->current->passers), 1) << c.fen;
     }
 }
 
@@ -112,8 +112,8 @@ TEST_F(EvaluateTest, ThreeQueensAreCountedWithoutScaling) {
     EXPECT_EQ(t.material, 3 * 975 + 3 * 90);
     EXPECT_EQ(t.phase, 12);
     EXPECT_EQ(t.result, t.material + t.blended);
-    EXPECT_EQ(worker->current->score, t.result);
-    EXPECT_EQ(worker->current->evalScale, 15);
+    EXPECT_EQ(pos->current->score, t.result);
+    EXPECT_EQ(pos->current->evalScale, 15);
     EXPECT_EQ(scoreOf(mirrorFen(fen).c_str()), t.result);
 }
 
@@ -128,31 +128,31 @@ TEST_F(EvaluateTest, CounterAttackShrinksTheLead) {
         EXPECT_EQ(t.scale, c.scale) << "favor " << c.favor;
         int total = t.material + t.blended;
         ASSERT_GT(total, 0);
-        EXPECT_EQ(worker->current->score, total * c.scale / 240);
+        EXPECT_EQ(pos->current->score, total * c.scale / 240);
     }
 }
 
 TEST_F(EvaluateTest, StoredResultsAreReusedUntilTheKeyChanges) {
     const char* fen = "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10";
     const int score = scoreOf(fen);
-    const PositionState parent = *worker->current;
-    worker->current->score = 12345;
+    const PositionState parent = *pos->current;
+    pos->current->score = 12345;
     evaluate();
-    EXPECT_EQ(worker->current->score, 12345);
-    worker->current->score = int16_t(score);
+    EXPECT_EQ(pos->current->score, 12345);
+    pos->current->score = int16_t(score);
 
     // The null move hands over the negated score and the maps, marked as not evaluated.
     makeNullMove();
-    EXPECT_EQ(worker->current->evalKey, 0u);
-    EXPECT_EQ(worker->current->score, -score);
-    EXPECT_EQ(worker->current->positionalScore, -parent.positionalScore);
-    EXPECT_EQ(worker->current->evalScale, parent.evalScale);
-    EXPECT_EQ(worker->current->whiteAttacks, parent.whiteAttacks);
-    EXPECT_EQ(worker->current->blackAttacks, parent.blackAttacks);
-    EXPECT_EQ(worker->current->passers, parent.passers);
+    EXPECT_EQ(pos->current->evalKey, 0u);
+    EXPECT_EQ(pos->current->score, -score);
+    EXPECT_EQ(pos->current->positionalScore, -parent.positionalScore);
+    EXPECT_EQ(pos->current->evalScale, parent.evalScale);
+    EXPECT_EQ(pos->current->whiteAttacks, parent.whiteAttacks);
+    EXPECT_EQ(pos->current->blackAttacks, parent.blackAttacks);
+    EXPECT_EQ(pos->current->passers, parent.passers);
     evaluate();
-    EXPECT_EQ(worker->current->evalKey, worker->current->key);
-    EXPECT_EQ(worker->current->score, -score);
+    EXPECT_EQ(pos->current->evalKey, pos->current->key);
+    EXPECT_EQ(pos->current->score, -score);
     unmakeNullMove();
 }
 
@@ -166,11 +166,11 @@ TEST_F(EvaluateTest, MirroredPositionsAgree) {
 // without a pawn of that colour; the evaluation skips them.
 TEST_F(EvaluateTest, ForeignPawnEntryNamesNoPasserWithoutAPawn) {
     scoreOf("4k3/pp6/8/8/8/8/6PP/4K3 w - - 0 1");
-    worker->pawnEntry->whitePassedFiles = worker->pawnEntry->blackPassedFiles = 0xFF;
-    worker->current->evalKey = 0;
+    cells->pawnEntry->whitePassedFiles = cells->pawnEntry->blackPassedFiles = 0xFF;
+    pos->current->evalKey = 0;
     evaluate();
-    EXPECT_EQ(worker->current->passers & ~(worker->board.bitboards[WhitePawn] | worker->board.bitboards[BlackPawn]), 0u);
-    worker->pawnEntry->key ^= 1;   // leave no forged entry behind
+    EXPECT_EQ(pos->current->passers & ~(pos->board.bitboards[WhitePawn] | pos->board.bitboards[BlackPawn]), 0u);
+    cells->pawnEntry->key ^= 1;   // leave no forged entry behind
 }
 
 // Set-up accepts up to sixteen units a side: far more of a kind than the material table
@@ -185,7 +185,7 @@ TEST_F(EvaluateTest, CrowdedBoardsStayFarFromMateScores) {
     for (const char* fen : fens) {
         ASSERT_TRUE(setupFromFen(fen)) << fen;
         evaluatePortable();
-        EXPECT_LE(abs(worker->current->score), 20000) << fen;
+        EXPECT_LE(abs(pos->current->score), 20000) << fen;
         EXPECT_EQ(checkMirror(fen), "") << fen;
     }
 }

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <climits>
 #include <string>
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "search/control.h"
 #include "uci/go.h"
@@ -16,8 +16,8 @@ struct GoTest : ::testing::Test {
     static void SetUpTestSuite() { initEngine(); }
     void parse(const char* line) { request = parseGo(line); }
     void SetUp() override {
-        worker->current = worker->StateStack;
-        worker->StateStack[0].turn = White;
+        pos->current = pos->states;
+        pos->states[0].turn = White;
         options.ponder = false;
     }
 };
@@ -64,7 +64,7 @@ TEST_F(GoTest, BudgetFromTheClockOfTheSideToMove) {
 }
 
 TEST_F(GoTest, BlackUsesItsOwnClock) {
-    worker->StateStack[0].turn = Black;
+    pos->states[0].turn = Black;
     parse("go wtime 1500 btime 60000 winc 5000 binc 1000");
     EXPECT_EQ(request.limits.hardLimit, 19666);
     EXPECT_EQ(request.limits.softLimit, 2342);

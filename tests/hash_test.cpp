@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "search/hash.h"
 #include "search/values.h"
 #include "tests/support/address_space.h"
@@ -24,9 +24,9 @@ protected:
         clearHash();
         clearPvHash();
         hashDate = 10;
-        worker->current           = &worker->StateStack[1];
-        worker->current->key      = PositionKey;
-        worker->current->bestMove = 0;
+        pos->current           = &pos->states[1];
+        pos->current->key      = PositionKey;
+        pos->current->bestMove = 0;
     }
     HashEntry*   slot(int i) { return hashCluster(PositionKey) + i; }
     PvHashEntry* pv(int i) { return PvHash + ((PositionKey >> 32) & 0xfffff) + i; }
@@ -73,8 +73,8 @@ TEST(HashSize, ClampsAndRoundsDownToPowerOfTwo) {
 }
 
 TEST(HashSize, ResizeLosesContentsButKeepsPvHash) {
-    worker->current = &worker->StateStack[1];
-    worker->current->key = PositionKey;
+    pos->current = &pos->states[1];
+    pos->current->key = PositionKey;
     resizeHash(8);
     storeLower(0x123, 50, 20);
     storePv(0x123, 40, 20);
@@ -91,8 +91,8 @@ TEST(HashSize, ResizeLosesContentsButKeepsPvHash) {
 
 #ifndef VESK_ASAN
 static void storeAndProbe() {
-    worker->current = &worker->StateStack[1];
-    worker->current->key = PositionKey;
+    pos->current = &pos->states[1];
+    pos->current->key = PositionKey;
     storeLower(0x2C3, 77, 30);
     HashHint hint{0, -MateScore, 0};
     if (probeCut(100, 30, true, &hint) != ProbeNone || hint.move != 0x2C3 || hint.value != 77) exit(2);
@@ -247,13 +247,13 @@ TEST_F(HashTest, CutProbeRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.beta * 1000 + c.depth);
         slot(1)->date = slot(2)->date = 3;
-        worker->current->bestMove = 0;
+        pos->current->bestMove = 0;
         HashHint hint{0, -MateScore, 0};
         EXPECT_EQ(probeCut(c.beta, c.depth, c.refresh, &hint), c.result);
         EXPECT_EQ(hint.move, c.move);
         EXPECT_EQ(hint.value, c.value);
         EXPECT_EQ(hint.depth, c.hdepth);
-        EXPECT_EQ(worker->current->bestMove, c.best);
+        EXPECT_EQ(pos->current->bestMove, c.best);
         EXPECT_EQ(slot(1)->date, c.refresh ? 10u : 3u);
         EXPECT_EQ(slot(2)->date, c.date2);
         EXPECT_EQ(slot(0)->date, 3u);
@@ -270,7 +270,7 @@ TEST_F(HashTest, MoveProbeTakesDeepestLowerBoundWithMove) {
     EXPECT_EQ(hint.move, 0x222);
     EXPECT_EQ(hint.value, 20);
     EXPECT_EQ(hint.depth, 30);
-    EXPECT_EQ(worker->current->bestMove, 0x222);
+    EXPECT_EQ(pos->current->bestMove, 0x222);
     EXPECT_EQ(slot(3)->date, 3u);
     EXPECT_TRUE(probeMove(true, &hint));
     for (int i = 0; i < 4; i++) EXPECT_EQ(slot(i)->date, 10u);
@@ -331,13 +331,13 @@ TEST_F(HashTest, StorePvRules) {
     EXPECT_EQ(w[2].move, 0);
     int value = 0;
     EXPECT_FALSE(probePvCut(28, &value));
-    worker->current->bestMove = 0x123;
+    pos->current->bestMove = 0x123;
     EXPECT_TRUE(probePvCut(26, &value));
     EXPECT_EQ(value, 90);
-    EXPECT_EQ(worker->current->bestMove, 0x123);    // no move in the entry: bestMove stays
+    EXPECT_EQ(pos->current->bestMove, 0x123);    // no move in the entry: bestMove stays
 
     // Windows overlap: the next position's window starts one entry later.
-    worker->current->key = ((ClusterIndex + 1) << 32) | (OtherLow + 3);
+    pos->current->key = ((ClusterIndex + 1) << 32) | (OtherLow + 3);
     ASSERT_NE(findPvEntry(), nullptr);
     EXPECT_EQ(findPvEntry(), &w[3]);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include "board/history.h"
 #include "board/makemove.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
@@ -66,7 +66,7 @@ TEST_F(LoopTest, TabsAndRunsOfBlanksSeparateWords) {
     normalizeLine(line);
     EXPECT_STREQ(line, "position startpos moves e2e4 e7e5");
     executeLine("position\tstartpos\tmoves\te2e4");
-    EXPECT_EQ(worker->gamePly, 1);
+    EXPECT_EQ(pos->gamePly, 1);
     executeLine("setoption\tname\tMultiPV  value\t\t4");
     EXPECT_EQ(options.multiPv, 4);
     executeLine("position startpos");
@@ -339,11 +339,11 @@ TEST_F(LoopTest, EvaluationButtonsActOnTheRoot) {
             clearHash();
             clearPvHash();
             if (during) makeMove(parseMove("e2e4"));
-            PositionState* node = worker->current;
+            PositionState* node = pos->current;
             session.phase = during ? SearchPhase::Searching : SearchPhase::Idle;
             executeLine(c.button);
             session.phase = SearchPhase::Idle;
-            worker->current = worker->StateStack;
+            pos->current = pos->states;
             int alpha = -MateScore, beta = MateScore, value = 1;
             probeFixed(&alpha, &beta, &value);
             EXPECT_EQ(alpha, c.lower) << c.button << " during " << during;
@@ -356,7 +356,7 @@ TEST_F(LoopTest, EvaluationButtonsActOnTheRoot) {
                 EXPECT_EQ(pv->value, 0) << c.button << " during " << during;
             }
             if (during) {
-                worker->current = node;
+                pos->current = node;
                 alpha = -MateScore, beta = MateScore;
                 EXPECT_FALSE(probeFixed(&alpha, &beta, &value)) << c.button;
                 EXPECT_EQ(alpha, -MateScore) << c.button;
@@ -415,36 +415,36 @@ const PositionCase Positions[] = {
 TEST_F(LoopTest, PositionPlaysLegalMovesIntoRecordZero) {
     for (const PositionCase& c : Positions) {
         EXPECT_EQ(run(c.line), "") << c.line;
-        uint64_t played = worker->StateStack[0].key;
-        int      plies  = worker->gamePly;
-        EXPECT_EQ(worker->current, worker->StateStack) << c.line;
+        uint64_t played = pos->states[0].key;
+        int      plies  = pos->gamePly;
+        EXPECT_EQ(pos->current, pos->states) << c.line;
         ASSERT_TRUE(setupFromFen(c.result)) << c.result;
-        EXPECT_EQ(played, worker->StateStack[0].key) << c.line;
+        EXPECT_EQ(played, pos->states[0].key) << c.line;
         EXPECT_EQ(plies, c.plies) << c.line;
     }
 }
 
 TEST_F(LoopTest, KeyHistoryHoldsTheWholeLine) {
     executeLine("position startpos");
-    uint64_t start = worker->StateStack[0].key;
+    uint64_t start = pos->states[0].key;
     executeLine("position startpos moves e2e4");
-    uint64_t afterE4 = worker->StateStack[0].key;
+    uint64_t afterE4 = pos->states[0].key;
     executeLine("position startpos moves e2e4 e7e5");
-    EXPECT_EQ(worker->gamePly, 2);
-    EXPECT_EQ(worker->KeyHistory[0], start);
-    EXPECT_EQ(worker->KeyHistory[1], afterE4);
-    EXPECT_EQ(worker->KeyHistory[2], worker->StateStack[0].key);
+    EXPECT_EQ(pos->gamePly, 2);
+    EXPECT_EQ(pos->keyHistory[0], start);
+    EXPECT_EQ(pos->keyHistory[1], afterE4);
+    EXPECT_EQ(pos->keyHistory[2], pos->states[0].key);
 }
 
 TEST_F(LoopTest, RejectedFenKeepsThePreviousPosition) {
     executeLine("position startpos moves e2e4");
-    uint64_t key = worker->StateStack[0].key;
+    uint64_t key = pos->states[0].key;
     for (const char* line : {"position fen 8/8/8/8/8/8/8/8 w - - 0 1 moves e2e4",
                              "position fen 4k3/8/8/8/8/8/8/4K2q b - - 0 1",
                              "position fen ", "position startpos fen"}) {
         EXPECT_EQ(run(line), "") << line;
-        EXPECT_EQ(worker->StateStack[0].key, key) << line;
-        EXPECT_EQ(worker->gamePly, 1) << line;
+        EXPECT_EQ(pos->states[0].key, key) << line;
+        EXPECT_EQ(pos->gamePly, 1) << line;
     }
 }
 
@@ -453,43 +453,43 @@ TEST_F(LoopTest, RejectedFenKeepsThePreviousPosition) {
 // stays put instead of wrapping around its byte.
 TEST_F(LoopTest, LongMoveListsKeepRepetitionsVisible) {
     executeLine("position startpos moves g1f3 g8f6 f3g1");
-    uint64_t cycle[4] = {worker->KeyHistory[0], worker->KeyHistory[1], worker->KeyHistory[2], worker->KeyHistory[3]};
+    uint64_t cycle[4] = {pos->keyHistory[0], pos->keyHistory[1], pos->keyHistory[2], pos->keyHistory[3]};
     std::string line = "position startpos moves";
     for (int i = 0; i < 1250; i++) line += " g1f3 g8f6 f3g1 f6g8";
     executeLine(line.c_str());
-    const PositionState& root = worker->StateStack[0];
+    const PositionState& root = pos->states[0];
     EXPECT_EQ(root.key, cycle[0]);
     EXPECT_EQ(root.fifty, RootFiftyCap);
-    EXPECT_LE(worker->gamePly + MaxPly, KeyHistorySize);
-    ASSERT_GE(worker->gamePly, root.fifty);
+    EXPECT_LE(pos->gamePly + MaxPly, KeyHistorySize);
+    ASSERT_GE(pos->gamePly, root.fifty);
     for (int i = 0; i <= root.fifty; i++)
-        ASSERT_EQ(worker->KeyHistory[worker->gamePly - i], cycle[(4 - i % 4) % 4]) << i;
+        ASSERT_EQ(pos->keyHistory[pos->gamePly - i], cycle[(4 - i % 4) % 4]) << i;
     executeLine((line + " e2e4 e7e5").c_str());
-    EXPECT_EQ(worker->StateStack[0].fifty, 0);
-    EXPECT_EQ(worker->KeyHistory[worker->gamePly], worker->StateStack[0].key);
+    EXPECT_EQ(pos->states[0].fifty, 0);
+    EXPECT_EQ(pos->keyHistory[pos->gamePly], pos->states[0].key);
 }
 
 TEST_F(LoopTest, NewGameReturnsToTheStart) {
     executeLine("position startpos moves e2e4");
     options.multiPv = 4;
     executeLine("ucinewgame");
-    EXPECT_EQ(worker->gamePly, 0);
+    EXPECT_EQ(pos->gamePly, 0);
     EXPECT_EQ(options.multiPv, 4);   // a GUI sets its options once, before all its games
-    uint64_t key = worker->StateStack[0].key;
+    uint64_t key = pos->states[0].key;
     executeLine("position startpos moves e2e4");
     session.phase = SearchPhase::Searching;
     executeLine("ucinewgame");
     executeLine("uci");
-    EXPECT_EQ(worker->gamePly, 1);   // neither resets under a running search
+    EXPECT_EQ(pos->gamePly, 1);   // neither resets under a running search
     session.phase = SearchPhase::Idle;
     executeLine("uci");
-    EXPECT_EQ(worker->StateStack[0].key, key);
+    EXPECT_EQ(pos->states[0].key, key);
 }
 
 // A new game forgets the history cells and every limit and stop signal of the last search, and sets
 // up the start position; MultiPV, an option, keeps its value.
 TEST_F(LoopTest, NewGameResetsHistoryAndTheSearchState) {
-    worker->History[WhiteKnight][F3] = 0x4242;
+    cells->history[WhiteKnight][F3] = 0x4242;
     options.multiPv = 3;
     limits.untimed = 0;
     limits.maxDepth = 9;
@@ -501,7 +501,7 @@ TEST_F(LoopTest, NewGameResetsHistoryAndTheSearchState) {
     limits.searchMovesOnly = 1;
     newGame();
     for (int p = 0; p < 16; p++)
-        for (int s = 0; s < 64; s++) ASSERT_EQ(worker->History[p][s], 1);
+        for (int s = 0; s < 64; s++) ASSERT_EQ(cells->history[p][s], 1);
     EXPECT_EQ(options.multiPv, 3);
     options.multiPv = 1;
     EXPECT_EQ(limits.untimed, 1);
@@ -509,10 +509,10 @@ TEST_F(LoopTest, NewGameResetsHistoryAndTheSearchState) {
     EXPECT_EQ(rootResult.completedDepth, DepthUnset);
     EXPECT_EQ(signals.stopRequested | limits.searchMovesOnly, 0);
     EXPECT_EQ(limits.hardLimit | limits.softLimit | rootResult.iterationTime, 0);
-    const uint64_t key = worker->StateStack[0].key;
+    const uint64_t key = pos->states[0].key;
     ASSERT_TRUE(setupFromFen(StartFen));
-    EXPECT_EQ(worker->StateStack[0].key, key);
-    EXPECT_EQ(worker->gamePly, 0);
+    EXPECT_EQ(pos->states[0].key, key);
+    EXPECT_EQ(pos->gamePly, 0);
 }
 
 // "stop" while idle answers only for a result held back, once; a held move that does not fit

@@ -27,17 +27,17 @@ void expectConsistent(const char* what) {
     EXPECT_TRUE(sameIncrementalFields(fresh)) << what;
     Bitboard sides[2] = { 0, 0 };
     for (int s = 0; s < 64; s++) {
-        int p = worker->board.squares[s];
+        int p = pos->board.squares[s];
         for (int code = 2; code < 16; code++) {
-            ASSERT_EQ((worker->board.bitboards[code] >> s) & 1, unsigned(p == code)) << what << " square " << s;
+            ASSERT_EQ((pos->board.bitboards[code] >> s) & 1, unsigned(p == code)) << what << " square " << s;
         }
         if (p) sides[p & 1] |= squareBit(s);
         if (p >= WhiteLightBishop && p <= BlackQueen) {
-            EXPECT_EQ(worker->current->attacks[s], fresh.attacks[s]) << what << " slider on " << s;
+            EXPECT_EQ(pos->current->attacks[s], fresh.attacks[s]) << what << " slider on " << s;
         }
     }
-    EXPECT_EQ(worker->board.bitboards[White], sides[White]) << what;
-    EXPECT_EQ(worker->board.bitboards[Black], sides[Black]) << what;
+    EXPECT_EQ(pos->board.bitboards[White], sides[White]) << what;
+    EXPECT_EQ(pos->board.bitboards[Black], sides[Black]) << what;
 }
 
 struct MoveCase {
@@ -91,41 +91,41 @@ TEST_F(MakeMoveTest, EveryKindOfMoveIsMadeAndUnmadeExactly) {
         ASSERT_TRUE(setupFromFen(c.fen)) << c.fen;
         const Move move = parseMove(c.move);
         ASSERT_NE(move, 0) << c.move;
-        boardBefore = worker->board;
-        rootBefore  = worker->StateStack[0];
-        const uint64_t nodesBefore = worker->nodes;
+        boardBefore = pos->board;
+        rootBefore  = pos->states[0];
+        const uint64_t nodesBefore = cells->nodes;
 
         makeMove(move);
         std::string what = std::string(c.fen) + " " + c.move;
-        ASSERT_EQ(worker->current, worker->StateStack + 1) << what;
-        EXPECT_EQ(worker->gamePly, 1) << what;
-        EXPECT_EQ(worker->nodes, nodesBefore + 1) << what;
-        EXPECT_EQ(worker->current->turn, rootBefore.turn ^ 1) << what;
-        EXPECT_EQ(worker->current->captured, c.captured) << what;
-        EXPECT_EQ(worker->current->castleRights, c.castleRights) << what;
-        EXPECT_EQ(worker->current->epSquare, c.epSquare) << what;
-        EXPECT_EQ(worker->current->fifty, c.fifty) << what;
+        ASSERT_EQ(pos->current, pos->states + 1) << what;
+        EXPECT_EQ(pos->gamePly, 1) << what;
+        EXPECT_EQ(cells->nodes, nodesBefore + 1) << what;
+        EXPECT_EQ(pos->current->turn, rootBefore.turn ^ 1) << what;
+        EXPECT_EQ(pos->current->captured, c.captured) << what;
+        EXPECT_EQ(pos->current->castleRights, c.castleRights) << what;
+        EXPECT_EQ(pos->current->epSquare, c.epSquare) << what;
+        EXPECT_EQ(pos->current->fifty, c.fifty) << what;
         expectConsistent(what.c_str());
 
         unmakeMove(move);
-        EXPECT_EQ(worker->current, worker->StateStack) << what;
-        EXPECT_EQ(worker->gamePly, 0) << what;
-        EXPECT_EQ(memcmp(&worker->board, &boardBefore, sizeof worker->board), 0) << what;
-        EXPECT_EQ(memcmp(&worker->StateStack[0], &rootBefore, sizeof rootBefore), 0) << what;
+        EXPECT_EQ(pos->current, pos->states) << what;
+        EXPECT_EQ(pos->gamePly, 0) << what;
+        EXPECT_EQ(memcmp(&pos->board, &boardBefore, sizeof pos->board), 0) << what;
+        EXPECT_EQ(memcmp(&pos->states[0], &rootBefore, sizeof rootBefore), 0) << what;
     }
 }
 
 TEST_F(MakeMoveTest, PromotedBishopsTakeTheCodeOfTheirSquare) {
     ASSERT_TRUE(setupFromFen("1n4k1/P3P3/8/8/8/8/8/4K3 w - - 0 1"));
     makeMove(parseMove("e7e8b"));
-    EXPECT_EQ(worker->board.squares[E8], WhiteLightBishop);
+    EXPECT_EQ(pos->board.squares[E8], WhiteLightBishop);
     unmakeMove(parseMove("e7e8b"));
     makeMove(parseMove("a7b8b"));
-    EXPECT_EQ(worker->board.squares[B8], WhiteDarkBishop);
+    EXPECT_EQ(pos->board.squares[B8], WhiteDarkBishop);
     unmakeMove(parseMove("a7b8b"));
     makeMove(parseMove("e7d8b"));
-    EXPECT_EQ(worker->board.squares[D8], WhiteDarkBishop);
-    EXPECT_EQ(worker->board.bitboards[WhiteDarkBishop], squareBit(D8));
+    EXPECT_EQ(pos->board.squares[D8], WhiteDarkBishop);
+    EXPECT_EQ(pos->board.bitboards[WhiteDarkBishop], squareBit(D8));
     expectConsistent("bishop promotion");
 }
 
@@ -170,66 +170,66 @@ TEST_F(MakeMoveTest, MaterialOverflowFollowsTheCounts) {
             makeMove(m);
             expectConsistent(text);
         }
-        EXPECT_EQ((worker->current->materialIndex & MaterialOverflow) != 0, c.overflow) << c.fen << " " << c.moves;
+        EXPECT_EQ((pos->current->materialIndex & MaterialOverflow) != 0, c.overflow) << c.fen << " " << c.moves;
     }
 }
 
 TEST_F(MakeMoveTest, CastlingRightsAndTheirKeyTerm) {
     ASSERT_TRUE(setupFromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"));
-    const uint64_t before = worker->current->key;
+    const uint64_t before = pos->current->key;
     makeMove(parseMove("e1e2"));
-    EXPECT_EQ(worker->current->castleRights, CastleBlackShort | CastleBlackLong);
-    EXPECT_EQ(worker->current->key ^ before,
+    EXPECT_EQ(pos->current->castleRights, CastleBlackShort | CastleBlackLong);
+    EXPECT_EQ(pos->current->key ^ before,
               CastleKeys[15] ^ CastleKeys[10] ^ PieceKeys[WhiteKing][E1] ^ PieceKeys[WhiteKing][E2] ^ SideKey);
     unmakeMove(parseMove("e1e2"));
     makeMove(parseMove("h1h8"));
-    EXPECT_EQ(worker->current->castleRights, CastleWhiteLong | CastleBlackLong);
+    EXPECT_EQ(pos->current->castleRights, CastleWhiteLong | CastleBlackLong);
 }
 
 TEST_F(MakeMoveTest, DoublePushSetsTheEnPassantSquareOnlyWhenItCanBeUsed) {
     ASSERT_TRUE(setupFromFen(StartFen));
-    const uint64_t start = worker->current->key;
+    const uint64_t start = pos->current->key;
     makeMove(parseMove("e2e4"));
-    EXPECT_EQ(worker->current->epSquare, 0);
-    EXPECT_EQ(worker->current->key, start ^ PieceKeys[WhitePawn][E2] ^ PieceKeys[WhitePawn][E4] ^ SideKey);
+    EXPECT_EQ(pos->current->epSquare, 0);
+    EXPECT_EQ(pos->current->key, start ^ PieceKeys[WhitePawn][E2] ^ PieceKeys[WhitePawn][E4] ^ SideKey);
     makeMove(parseMove("d7d5"));
-    EXPECT_EQ(worker->current->epSquare, 0);   // d5 can be taken, but not en passant
+    EXPECT_EQ(pos->current->epSquare, 0);   // d5 can be taken, but not en passant
     makeMove(parseMove("e4e5"));
     makeMove(parseMove("f7f5"));
-    EXPECT_EQ(worker->current->epSquare, F6);
+    EXPECT_EQ(pos->current->epSquare, F6);
     expectConsistent("after f7f5");
     // the en-passant term leaves the key with the next move
     const Move capture = parseMove("e5f6");
     EXPECT_EQ(moveFlags(capture), MoveEnPassant);
     makeMove(capture);
-    EXPECT_EQ(worker->current->captured, 0);
-    EXPECT_EQ(worker->board.squares[F5], Empty);
+    EXPECT_EQ(pos->current->captured, 0);
+    EXPECT_EQ(pos->board.squares[F5], Empty);
     expectConsistent("after e5f6");
-    EXPECT_EQ(worker->gamePly, 5);
-    for (int i = 0; i <= 5; i++) EXPECT_EQ(worker->KeyHistory[i], worker->StateStack[i].key);
+    EXPECT_EQ(pos->gamePly, 5);
+    for (int i = 0; i <= 5; i++) EXPECT_EQ(pos->keyHistory[i], pos->states[i].key);
     unmakeMove(capture);
-    EXPECT_EQ(worker->board.squares[F5], BlackPawn);
-    EXPECT_EQ(worker->board.squares[E5], WhitePawn);
-    EXPECT_EQ(worker->board.squares[F6], Empty);
+    EXPECT_EQ(pos->board.squares[F5], BlackPawn);
+    EXPECT_EQ(pos->board.squares[E5], WhitePawn);
+    EXPECT_EQ(pos->board.squares[F6], Empty);
 }
 
 TEST_F(MakeMoveTest, NullMovePassesTheTurn) {
     ASSERT_TRUE(setupFromFen("r3k2r/pp3ppp/8/3pP3/8/8/PPP2PPP/R3K2R w KQkq d6 0 1"));
     static Board boardBefore;
-    boardBefore = worker->board;
-    worker->current->score = 55;
-    worker->current->positionalScore = -12;
-    worker->current->whiteAttacks = 0x1234;
-    worker->current->evalKey = worker->current->key;
+    boardBefore = pos->board;
+    pos->current->score = 55;
+    pos->current->positionalScore = -12;
+    pos->current->whiteAttacks = 0x1234;
+    pos->current->evalKey = pos->current->key;
     makeNullMove();
-    EXPECT_EQ(worker->current->turn, Black);
-    EXPECT_EQ(worker->current->epSquare, 0);
-    EXPECT_EQ(worker->current->fifty, 0);
-    EXPECT_EQ(worker->current->castleRights, 15);
-    EXPECT_EQ(worker->current->evalKey, 0u);
-    EXPECT_EQ(worker->current->score, -55);
-    EXPECT_EQ(worker->current->positionalScore, 12);
-    EXPECT_EQ(worker->current->whiteAttacks, 0x1234u);
+    EXPECT_EQ(pos->current->turn, Black);
+    EXPECT_EQ(pos->current->epSquare, 0);
+    EXPECT_EQ(pos->current->fifty, 0);
+    EXPECT_EQ(pos->current->castleRights, 15);
+    EXPECT_EQ(pos->current->evalKey, 0u);
+    EXPECT_EQ(pos->current->score, -55);
+    EXPECT_EQ(pos->current->positionalScore, 12);
+    EXPECT_EQ(pos->current->whiteAttacks, 0x1234u);
     expectConsistent("null move");
     makeMove(parseMove("a8b8"));
     expectConsistent("null move, rook move");
@@ -238,9 +238,9 @@ TEST_F(MakeMoveTest, NullMovePassesTheTurn) {
     unmakeNullMove();
     unmakeMove(parseMove("a8b8"));
     unmakeNullMove();
-    EXPECT_EQ(worker->current, worker->StateStack);
-    EXPECT_EQ(worker->gamePly, 0);
-    EXPECT_EQ(memcmp(&worker->board, &boardBefore, sizeof worker->board), 0);
+    EXPECT_EQ(pos->current, pos->states);
+    EXPECT_EQ(pos->gamePly, 0);
+    EXPECT_EQ(memcmp(&pos->board, &boardBefore, sizeof pos->board), 0);
 }
 
 // A short game touching every path, made and unmade in order, keeps every record equal
@@ -253,7 +253,7 @@ TEST_F(MakeMoveTest, GameLineStaysConsistent) {
     const int n = sizeof line / sizeof line[0];
     ASSERT_TRUE(setupFromFen(StartFen));
     static Board boardBefore;
-    boardBefore = worker->board;
+    boardBefore = pos->board;
     Move moves[64];
     for (int i = 0; i < n; i++) {
         moves[i] = parseMove(line[i]);
@@ -261,15 +261,15 @@ TEST_F(MakeMoveTest, GameLineStaysConsistent) {
         makeMove(moves[i]);
         expectConsistent(line[i]);
     }
-    EXPECT_EQ(worker->current->castleRights, 0);
+    EXPECT_EQ(pos->current->castleRights, 0);
     for (int i = n - 1; i >= 0; i--) unmakeMove(moves[i]);
-    EXPECT_EQ(memcmp(&worker->board, &boardBefore, sizeof worker->board), 0);
-    EXPECT_EQ(worker->current, worker->StateStack);
+    EXPECT_EQ(memcmp(&pos->board, &boardBefore, sizeof pos->board), 0);
+    EXPECT_EQ(pos->current, pos->states);
 }
 
 // Castling rights only survive while their king and rook stand at home.
 int homeRights() {
-    const uint8_t* sq = worker->board.squares;
+    const uint8_t* sq = pos->board.squares;
     int rights = 0;
     if (sq[E1] == WhiteKing && sq[H1] == WhiteRook) rights |= CastleWhiteShort;
     if (sq[E1] == WhiteKing && sq[A1] == WhiteRook) rights |= CastleWhiteLong;
@@ -283,9 +283,9 @@ int homeRights() {
 int expectedEpSquare(Move last) {
     if (!last) return 0;
     const int to = moveTo(last), from = moveFrom(last);
-    if (worker->board.squares[to] != WhitePawn + (worker->current->turn ^ 1) || (from ^ to) != 16) return 0;
-    const int us = WhitePawn + worker->current->turn;
-    const bool beside = (fileOf(to) > 0 && worker->board.squares[to - 1] == us) || (fileOf(to) < 7 && worker->board.squares[to + 1] == us);
+    if (pos->board.squares[to] != WhitePawn + (pos->current->turn ^ 1) || (from ^ to) != 16) return 0;
+    const int us = WhitePawn + pos->current->turn;
+    const bool beside = (fileOf(to) > 0 && pos->board.squares[to - 1] == us) || (fileOf(to) < 7 && pos->board.squares[to + 1] == us);
     return beside ? (from + to) / 2 : 0;
 }
 
@@ -298,25 +298,25 @@ struct Tally {
 void expectFresh(Move last, Tally& tally, const std::string& where, bool fromFen = false) {
     const PositionState& fresh = freshState();
     ASSERT_TRUE(sameIncrementalFields(fresh)) << where;
-    ASSERT_EQ(worker->current->castleRights & ~homeRights(), 0) << where;
+    ASSERT_EQ(pos->current->castleRights & ~homeRights(), 0) << where;
     if (!fromFen) {
-        ASSERT_EQ(worker->current->epSquare, expectedEpSquare(last)) << where;
+        ASSERT_EQ(pos->current->epSquare, expectedEpSquare(last)) << where;
     }
     for (Bitboard b = occupancy(); b; ) {
-        int s = popLsb(b), p = worker->board.squares[s];
+        int s = popLsb(b), p = pos->board.squares[s];
         if (p >= WhiteLightBishop && p < WhiteKing) {
-            ASSERT_EQ(worker->current->attacks[s], fresh.attacks[s]) << where << " slider " << s;
+            ASSERT_EQ(pos->current->attacks[s], fresh.attacks[s]) << where << " slider " << s;
         }
     }
     ++tally.nodes;
-    tally.overflowNodes += (worker->current->materialIndex & MaterialOverflow) != 0;
+    tally.overflowNodes += (pos->current->materialIndex & MaterialOverflow) != 0;
 }
 
 // A random walk below the current node, checked at every step and taken back step by step.
 void excursion(std::mt19937_64& rng, int depth, Tally& tally, const std::string& where) {
     if (depth == 0 || currentPly() >= MaxPly - 2) return;
-    const Board boardBefore = worker->board;
-    const PositionState recordBefore = *worker->current;
+    const Board boardBefore = pos->board;
+    const PositionState recordBefore = *pos->current;
     std::vector<Move> legal = legalMoves();
     const bool nullMove = !sideToMoveInCheck() && rng() % 5 == 0;
     if (legal.empty() && !nullMove) return;
@@ -327,8 +327,8 @@ void excursion(std::mt19937_64& rng, int depth, Tally& tally, const std::string&
         ++tally.nullMoves;
     } else {
         makeMove(m);
-        if (moveFlags(m) == 0 && worker->current->epSquare == 0) {
-            ASSERT_EQ(worker->current->key, predicted) << where << " predicting " << moveText(m);
+        if (moveFlags(m) == 0 && pos->current->epSquare == 0) {
+            ASSERT_EQ(pos->current->key, predicted) << where << " predicting " << moveText(m);
         }
     }
     tally.promotions += isPromotion(m);
@@ -341,8 +341,8 @@ void excursion(std::mt19937_64& rng, int depth, Tally& tally, const std::string&
     else
         unmakeMove(m);
     freshMaps();
-    ASSERT_EQ(memcmp(&worker->board, &boardBefore, sizeof worker->board), 0) << where << " undoing " << moveText(m);
-    ASSERT_EQ(memcmp(worker->current, &recordBefore, sizeof recordBefore), 0) << where << " parent record changed";
+    ASSERT_EQ(memcmp(&pos->board, &boardBefore, sizeof pos->board), 0) << where << " undoing " << moveText(m);
+    ASSERT_EQ(memcmp(pos->current, &recordBefore, sizeof recordBefore), 0) << where << " parent record changed";
 }
 
 TEST_F(MakeMoveTest, RandomGamesKeepEveryDerivedFieldExact) {
@@ -366,10 +366,10 @@ TEST_F(MakeMoveTest, RandomGamesKeepEveryDerivedFieldExact) {
                 tally.promotions += isPromotion(last);
                 ++trunkPlies;
                 // The stack holds 128 plies: go on from record 0, as the command loop does.
-                worker->StateStack[0] = *worker->current;
-                worker->current = worker->StateStack;
-                worker->gamePly = 0;
-                worker->KeyHistory[0] = worker->current->key;
+                pos->states[0] = *pos->current;
+                pos->current = pos->states;
+                pos->gamePly = 0;
+                pos->keyHistory[0] = pos->current->key;
             }
         }
     EXPECT_GT(trunkPlies, 5000);

@@ -33,9 +33,9 @@ std::vector<std::string> samplePositions(int perStart, uint64_t seed) {
             if (legal.empty()) break;
             if (ply % 4 == 0) fens.push_back(currentFen());
             playIfLegal(legal[rng() % legal.size()]);
-            worker->StateStack[0] = *worker->current;
-            worker->current = worker->StateStack;
-            worker->gamePly = 0;
+            pos->states[0] = *pos->current;
+            pos->current = pos->states;
+            pos->gamePly = 0;
         }
     }
     return fens;
@@ -50,7 +50,7 @@ TEST_F(MovecheckTest, ValidCodesAreExactlyTheGeneratedMoves) {
         setUp(fen.c_str());
         ScoredMove list[MaxMoves];
         std::set<int> generated;
-        ScoredMove* end = generateQuiets(generateCaptures(worker->board.bitboards[worker->current->turn ^ 1], list));
+        ScoredMove* end = generateQuiets(generateCaptures(pos->board.bitboards[pos->current->turn ^ 1], list));
         for (ScoredMove* e = list; e < end; ++e) {
             Move m = Move(*e);
             generated.insert(m);
@@ -61,8 +61,8 @@ TEST_F(MovecheckTest, ValidCodesAreExactlyTheGeneratedMoves) {
                 generated.insert(base | (light ? MovePromoLightBishop : MovePromoDarkBishop));
             }
         }
-        const Bitboard danger = worker->current->turn == White ? worker->current->blackAttacks : worker->current->whiteAttacks;
-        const Board before = worker->board;
+        const Bitboard danger = pos->current->turn == White ? pos->current->blackAttacks : pos->current->whiteAttacks;
+        const Board before = pos->board;
         for (int code = 0; code < 65536; ++code) {
             Move m = Move(code);
             bool valid = moveIsValid(m);
@@ -71,7 +71,7 @@ TEST_F(MovecheckTest, ValidCodesAreExactlyTheGeneratedMoves) {
                 continue;
             ASSERT_EQ(valid, expected) << moveText(m) << " flags " << std::hex << moveFlags(m) << " in " << fen;
         }
-        ASSERT_EQ(memcmp(&before, &worker->board, sizeof worker->board), 0);
+        ASSERT_EQ(memcmp(&before, &pos->board, sizeof pos->board), 0);
         ++positions;
     }
     EXPECT_GT(positions, 50);
@@ -133,14 +133,14 @@ TEST_F(MovecheckTest, GivesCheckMatchesPlayingTheMove) {
     int checks = 0;
     for (const std::string& fen : samplePositions(8, 5)) {
         setUp(fen.c_str());
-        const int them = worker->current->turn ^ 1, ksq = kingSquare(them);
+        const int them = pos->current->turn ^ 1, ksq = kingSquare(them);
         for (Move m : legalMoves()) {
             const int from = moveFrom(m), to = moveTo(m);
             if (moveFlags(m) || (KingAttacks[ksq] & squareBit(from)) || (Line[ksq][from] & squareBit(to))) continue;
             bool predicted = givesCheck(m);
             makeMove(m);
             freshMaps();
-            bool checking = (worker->current->turn == White ? worker->current->blackAttacks : worker->current->whiteAttacks)
+            bool checking = (pos->current->turn == White ? pos->current->blackAttacks : pos->current->whiteAttacks)
                           & squareBit(ksq);
             unmakeMove(m);
             freshMaps();

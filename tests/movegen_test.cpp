@@ -17,8 +17,8 @@ using namespace support;
 struct MovegenTest : ::testing::Test {
     static void SetUpTestSuite() { initEngine(); }
     void SetUp() override {
-        for (auto& cells : worker->History)
-            for (auto& cell : cells) cell = 1;
+        for (auto& row : cells->history)
+            for (auto& cell : row) cell = 1;
     }
     void TearDown() override { newGame(); }
 
@@ -95,7 +95,7 @@ TEST_F(MovegenTest, PromotionsAreQueensWhateverTheTargets) {
 
     // A blocked pawn with nothing to take has no promotion at all.
     setUp("4n2k/4P3/8/8/8/8/8/K7 w - - 0 1");
-    EXPECT_TRUE(entries(list, generateCaptures(worker->board.bitboards[Black], list)).empty());
+    EXPECT_TRUE(entries(list, generateCaptures(pos->board.bitboards[Black], list)).empty());
 }
 
 // Targets the side does not attack let only en passant and promotions through.
@@ -120,7 +120,7 @@ TEST_F(MovegenTest, CaptureKeysRankCapturersBelowTheVictim) {
         setUp(fen);
         ScoredMove list[MaxMoves];
         std::vector<int> got;
-        int victim = worker->current->turn == White ? D5 : E4;
+        int victim = pos->current->turn == White ? D5 : E4;
         for (const Entry& e : entries(list, generateCaptures(squareBit(victim), list))) got.push_back(e.key);
         std::sort(got.rbegin(), got.rend());
         EXPECT_EQ(got, std::vector<int>(keys, keys + 5)) << fen;
@@ -188,18 +188,18 @@ TEST_F(MovegenTest, ChecksFindDiscoverersInFrontOfTheirSlider) {
     std::vector<Entry> got;
     for (const Case& c : cases) {
         setUp(c.fen);
-        got = entries(list, generateChecks(worker->board.bitboards[Black], list));
+        got = entries(list, generateChecks(pos->board.bitboards[Black], list));
         EXPECT_EQ(got.size(), c.moves) << c.fen;
         for (const Entry& e : got) {
             EXPECT_EQ(moveFrom(parseMove(e.text.c_str())), c.from) << e.text;
             EXPECT_EQ(e.key, c.key) << e.text;
         }
-        EXPECT_EQ(worker->current->discoverers, squareBit(c.from)) << c.fen;
+        EXPECT_EQ(pos->current->discoverers, squareBit(c.from)) << c.fen;
     }
 
     // A pawn that leaves the diagonal by its push uncovers check too.
     setUp("7K/8/8/8/3p4/8/1b6/k7 b - - 0 1");
-    got = entries(list, generateChecks(worker->board.bitboards[White], list));
+    got = entries(list, generateChecks(pos->board.bitboards[White], list));
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got[0].text, "d4d3");
     EXPECT_EQ(got[0].key, 110);
@@ -219,7 +219,7 @@ TEST_F(MovegenTest, DirectLeaperCheckKeysOfBlackAreWhitesPlusFive) {
     ScoredMove list[MaxMoves];
     for (const Case& c : cases) {
         setUp(c.fen);
-        std::vector<Entry> got = entries(list, generateChecks(worker->board.bitboards[worker->current->turn ^ 1], list));
+        std::vector<Entry> got = entries(list, generateChecks(pos->board.bitboards[pos->current->turn ^ 1], list));
         auto hit = std::find_if(got.begin(), got.end(), [&](const Entry& e) { return e.text == c.move; });
         ASSERT_NE(hit, got.end()) << c.move << " in " << c.fen;
         EXPECT_EQ(hit->key, c.key) << c.move << " in " << c.fen;
@@ -240,9 +240,9 @@ std::vector<std::string> samplePositions(int perStart, uint64_t seed) {
             Move m = legal[rng() % legal.size()];
             playIfLegal(m);
             // The stack holds 128 plies: carry the game on from record 0 as the command loop does.
-            worker->StateStack[0] = *worker->current;
-            worker->current = worker->StateStack;
-            worker->gamePly = 0;
+            pos->states[0] = *pos->current;
+            pos->current = pos->states;
+            pos->gamePly = 0;
         }
     }
     return fens;
@@ -288,12 +288,12 @@ TEST_F(MovegenTest, RotatedPositionsGiveRotatedMoves) {
             std::string f = side ? rotatedFen(stripped) : stripped;
             setUp(f.c_str());
             ScoredMove list[MaxMoves];
-            Bitboard enemies = worker->board.bitboards[worker->current->turn ^ 1];
+            Bitboard enemies = pos->board.bitboards[pos->current->turn ^ 1];
             lists[side][0] = rotatedMoves(list, generateCaptures(enemies, list), side);
             lists[side][1] = rotatedMoves(list, generateQuiets(list), side);
             lists[side][2] = rotatedMoves(list, generateEvasions(list), side);
             lists[side][3] = rotatedMoves(list, generateChecks(enemies, list), side);
-            discoverers[side] = worker->current->discoverers;
+            discoverers[side] = pos->current->discoverers;
             if (side)
                 discoverers[side] = [](Bitboard b) {
                     Bitboard r = 0;
@@ -315,21 +315,21 @@ TEST_F(MovegenTest, GeneratedChecksCheckAndDirectPieceChecksAreAllThere) {
     for (const std::string& fen : samplePositions(10, 11)) {
         setUp(fen.c_str());
         if (sideToMoveInCheck()) continue;
-        const int us = worker->current->turn, them = us ^ 1, ksq = kingSquare(them);
-        const Bitboard enemies = worker->board.bitboards[them];
-        const Bitboard guarded = us == White ? worker->current->blackPawnAttacks : worker->current->whitePawnAttacks;
+        const int us = pos->current->turn, them = us ^ 1, ksq = kingSquare(them);
+        const Bitboard enemies = pos->board.bitboards[them];
+        const Bitboard guarded = us == White ? pos->current->blackPawnAttacks : pos->current->whitePawnAttacks;
         ScoredMove list[MaxMoves];
         std::set<int> checks = rotatedMoves(list, generateChecks(enemies, list), false);
-        const Bitboard discoverers = worker->current->discoverers;
+        const Bitboard discoverers = pos->current->discoverers;
         for (Move m : pseudoLegalMoves()) {
             if (isPromotion(m) || moveFlags(m)) continue;
-            const int from = moveFrom(m), to = moveTo(m), piece = worker->board.squares[from];
+            const int from = moveFrom(m), to = moveTo(m), piece = pos->board.squares[from];
             makeMove(m);
             freshMaps();
-            const Bitboard attackers = us == White ? worker->current->whiteAttacks : worker->current->blackAttacks;
+            const Bitboard attackers = us == White ? pos->current->whiteAttacks : pos->current->blackAttacks;
             const bool checking = attackers & squareBit(ksq);
             const bool direct = piece < WhiteKing && piece >= WhiteKnight
-                && ((piece < WhiteLightBishop ? KnightAttacks[to] : worker->current->attacks[to]) & squareBit(ksq));
+                && ((piece < WhiteLightBishop ? KnightAttacks[to] : pos->current->attacks[to]) & squareBit(ksq));
             unmakeMove(m);
             freshMaps();
             if (checks.count(m)) {
@@ -346,12 +346,12 @@ TEST_F(MovegenTest, GeneratedChecksCheckAndDirectPieceChecksAreAllThere) {
 TEST_F(MovegenTest, MoveListCapacityBound) {
     setUp("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");   // 218 legal moves
     EXPECT_TRUE(moveListsFit());
-    memset(&worker->board, 0, sizeof worker->board);
-    worker->board.squares[A1] = WhiteKing;
-    worker->board.squares[H8] = BlackKing;
+    memset(&pos->board, 0, sizeof pos->board);
+    pos->board.squares[A1] = WhiteKing;
+    pos->board.squares[H8] = BlackKing;
     // 23 queens spread so that they leave one another room: 252 quiet moves.
     for (int s : { 3, 4, 5, 7, 8, 10, 15, 16, 20, 25, 30, 33, 39, 40, 45, 48, 50, 55, 56, 59, 60, 61, 62 })
-        worker->board.squares[s] = WhiteQueen;
+        pos->board.squares[s] = WhiteQueen;
     computeState();
     EXPECT_FALSE(moveListsFit());
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "eval/pawns.h"
 #include "uci/startup.h"
@@ -17,11 +17,11 @@ struct PawnsTest : ::testing::Test {
     // a field the evaluation forgets to write shows up. False if set-up refuses the FEN.
     static bool computeEntry(const std::string& fen, PawnEntry& entry) {
         if (!setupFromFen(fen.c_str())) return false;
-        worker->pawnEntry = pawnEntryFor(worker->current->pawnKey);
-        memset(static_cast<void*>(worker->pawnEntry), 0xA5, sizeof *worker->pawnEntry);
+        cells->pawnEntry = pawnEntryFor(pos->current->pawnKey);
+        memset(static_cast<void*>(cells->pawnEntry), 0xA5, sizeof *cells->pawnEntry);
         evaluatePawns();
-        EXPECT_TRUE(pawnEntryHolds(worker->pawnEntry, worker->current->pawnKey)) << fen;
-        entry = *worker->pawnEntry;
+        EXPECT_TRUE(pawnEntryHolds(cells->pawnEntry, pos->current->pawnKey)) << fen;
+        entry = *cells->pawnEntry;
         return true;
     }
     static PawnEntry entryOf(const std::string& fen) {
@@ -110,9 +110,9 @@ TEST_F(PawnsTest, HandCheckedScores) {
 // follow a king that moves without touching a pawn.
 TEST_F(PawnsTest, KingMoveSelectsAnotherEntry) {
     PawnEntry g1 = entryOf("6k1/8/8/8/8/8/5PPP/6K1 w - - 0 1");
-    uint64_t g1Key = worker->current->pawnKey;
+    uint64_t g1Key = pos->current->pawnKey;
     PawnEntry b1 = entryOf("6k1/8/8/8/8/8/5PPP/1K6 w - - 0 1");
-    EXPECT_NE(worker->current->pawnKey, g1Key);
+    EXPECT_NE(pos->current->pawnKey, g1Key);
     EXPECT_EQ(g1.whiteKingDanger, 0);
     EXPECT_EQ(b1.whiteKingDanger, 108);
 

@@ -6,7 +6,7 @@
 #include "board/history.h"
 #include "board/movecheck.h"
 #include "board/movegen.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "board/attackmaps.h"
 #include "search/picker.h"
@@ -26,28 +26,28 @@ protected:
     void TearDown() override { resetHistory(); }
 
     static void resetHistory() {
-        for (auto& row : worker->History)
+        for (auto& row : cells->history)
             for (uint16_t& cell : row) cell = 1;
     }
 
     // Set up a position whose attack maps are current, as every search node has them.
     static void setUp(const char* fen) {
         ASSERT_TRUE(setupFromFen(fen)) << fen;
-        worker->current->evalKey = ~worker->current->key;
+        pos->current->evalKey = ~pos->current->key;
         refreshAttackMaps();
-        worker->current->killers[0] = worker->current->killers[1] = 0;
+        pos->current->killers[0] = pos->current->killers[1] = 0;
     }
 
     static bool inCheck() {
-        Bitboard enemyAttacks = worker->current->turn == White ? worker->current->blackAttacks : worker->current->whiteAttacks;
-        return (enemyAttacks & worker->board.bitboards[WhiteKing + worker->current->turn]) != 0;
+        Bitboard enemyAttacks = pos->current->turn == White ? pos->current->blackAttacks : pos->current->whiteAttacks;
+        return (enemyAttacks & pos->board.bitboards[WhiteKing + pos->current->turn]) != 0;
     }
 
     static std::vector<Served> drain(int entryStage) {
         std::vector<Served> served;
-        worker->current->stage = entryStage;
+        pos->current->stage = entryStage;
         for (Move m; (m = pickMove()) != 0; ) {
-            served.push_back({m, worker->current->stage});
+            served.push_back({m, pos->current->stage});
             if (served.size() > 300) break;   // a picker that never ends
         }
         EXPECT_EQ(pickMove(), 0) << "an exhausted picker stays exhausted";
@@ -58,12 +58,12 @@ protected:
     static std::vector<ScoredMove> reference(int entryStage) {
         ScoredMove list[2 * MaxMoves];
         ScoredMove* end = list;
-        Bitboard enemy = worker->board.bitboards[worker->current->turn ^ 1];
+        Bitboard enemy = pos->board.bitboards[pos->current->turn ^ 1];
         if (entryStage == GenEvasions) {
             end = generateEvasions(list);
         } else if (entryStage == GenTargetCaptures) {
-            end = generateCaptures(worker->current->captureTargets, list);
-            end = generateChecks(enemy ^ worker->current->captureTargets, end);
+            end = generateCaptures(pos->current->captureTargets, list);
+            end = generateChecks(enemy ^ pos->current->captureTargets, end);
         } else {
             end = generateCaptures(enemy, list);
             end = generateQuiets(end);
@@ -92,7 +92,7 @@ ScoredMove scoredOf(const std::vector<ScoredMove>& list, Move m) {
     return -1;
 }
 
-bool isCapture(Move m) { return worker->board.squares[moveTo(m)] || moveFlags(m) == MoveEnPassant || isPromotion(m); }
+bool isCapture(Move m) { return pos->board.squares[moveTo(m)] || moveFlags(m) == MoveEnPassant || isPromotion(m); }
 
 const char* const Positions[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -119,7 +119,7 @@ TEST(PickBest, SelectsByKeyThenLargerMoveCode) {
 TEST_F(PickerTest, ServesEveryMoveOnceInStageOrder) {
     // Give the history cells varied values, so that quiet moves come in a real order.
     uint32_t seed = 12345;
-    for (auto& row : worker->History)
+    for (auto& row : cells->history)
         for (uint16_t& cell : row) {
             seed = seed * 1103515245 + 12345;
             unsigned tries = 1 + (seed >> 16) % 255, wins = (seed >> 8) % (tries + 1);
@@ -137,8 +137,8 @@ TEST_F(PickerTest, ServesEveryMoveOnceInStageOrder) {
         for (ScoredMove e : ref)
             if (!isCapture(Move(e))) quiets.push_back(e);
         if (entry == GenCaptures && quiets.size() >= 2) {
-            worker->current->killers[0] = Move(quiets[quiets.size() / 2]);
-            worker->current->killers[1] = Move(quiets.back());
+            pos->current->killers[0] = Move(quiets[quiets.size() / 2]);
+            pos->current->killers[1] = Move(quiets.back());
         }
 
         std::vector<Served> served = drain(entry);
@@ -156,12 +156,12 @@ TEST_F(PickerTest, ServesEveryMoveOnceInStageOrder) {
             case GoodCaptures:
                 EXPECT_TRUE(seeNotLosing(s.move));
                 break;
-            case SecondKiller: EXPECT_EQ(s.move, worker->current->killers[0]); break;
-            case GenQuiets:    EXPECT_EQ(s.move, worker->current->killers[1]); break;
+            case SecondKiller: EXPECT_EQ(s.move, pos->current->killers[0]); break;
+            case GenQuiets:    EXPECT_EQ(s.move, pos->current->killers[1]); break;
             case Quiets:
                 EXPECT_FALSE(isCapture(s.move));
-                EXPECT_NE(s.move, worker->current->killers[0]);
-                EXPECT_NE(s.move, worker->current->killers[1]);
+                EXPECT_NE(s.move, pos->current->killers[0]);
+                EXPECT_NE(s.move, pos->current->killers[1]);
                 break;
             case BadCaptures:
                 EXPECT_FALSE(seeNotLosing(s.move));
@@ -182,13 +182,13 @@ TEST_F(PickerTest, ReducedEntryServesTargetCapturesThenChecks) {
         SCOPED_TRACE(fen);
         setUp(fen);
         if (inCheck()) continue;
-        Bitboard enemy = worker->board.bitboards[worker->current->turn ^ 1];
-        Bitboard minors = worker->board.bitboards[WhiteKnight + (worker->current->turn ^ 1)]
-                        | worker->board.bitboards[WhiteLightBishop + (worker->current->turn ^ 1)]
-                        | worker->board.bitboards[WhiteDarkBishop + (worker->current->turn ^ 1)];
+        Bitboard enemy = pos->board.bitboards[pos->current->turn ^ 1];
+        Bitboard minors = pos->board.bitboards[WhiteKnight + (pos->current->turn ^ 1)]
+                        | pos->board.bitboards[WhiteLightBishop + (pos->current->turn ^ 1)]
+                        | pos->board.bitboards[WhiteDarkBishop + (pos->current->turn ^ 1)];
         for (Bitboard targets : {enemy, minors, Bitboard(0)}) {
-            worker->current->captureTargets = targets;
-            worker->current->killers[0] = Move(reference(GenCaptures).back());   // never looked at
+            pos->current->captureTargets = targets;
+            pos->current->killers[0] = Move(reference(GenCaptures).back());   // never looked at
             std::vector<ScoredMove> ref = reference(GenTargetCaptures);
             std::vector<Served> served = drain(GenTargetCaptures);
             EXPECT_EQ(movesOf(served), movesOf(ref));
@@ -223,8 +223,8 @@ TEST_F(PickerTest, KillerTestAndSkips) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.killer);
-        worker->current->killers[0] = c.killer;
-        worker->current->killers[1] = 0;
+        pos->current->killers[0] = c.killer;
+        pos->current->killers[1] = 0;
         std::vector<Served> served = drain(GenCaptures);
         int count = 0, inKillerStage = 0;
         for (const Served& s : served) {
@@ -241,7 +241,7 @@ TEST_F(PickerTest, NoCapturesAndALonelyLosingCapture) {
     std::vector<Served> served = drain(GenCaptures);
     ASSERT_FALSE(served.empty());
     for (const Served& s : served) EXPECT_EQ(s.stage, Quiets);
-    EXPECT_EQ(worker->current->badCaptureEnd, worker->current->moves);
+    EXPECT_EQ(pos->current->badCaptureEnd, pos->current->moves);
 
     // The rook's only capture loses it to the pawn: it comes after every quiet move.
     setUp("4k3/8/1p6/2p5/8/8/8/2R1K3 w - - 0 1");
@@ -261,9 +261,9 @@ TEST_F(PickerTest, HistoryCellsHalveBeforeTheTryCounterOverflows) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        worker->History[WhiteRook][A5] = c.before;
+        cells->history[WhiteRook][A5] = c.before;
         creditCutoff(rookUp, false);
-        EXPECT_EQ(worker->History[WhiteRook][A5], c.afterCutoff) << std::hex << c.before;
+        EXPECT_EQ(cells->history[WhiteRook][A5], c.afterCutoff) << std::hex << c.before;
     }
 }
 
@@ -277,28 +277,28 @@ TEST_F(PickerTest, CutoffCreditsKillersAndEarlierQuietTries) {
     // clang-format on
     for (const Step& s : steps) {
         recordKiller(s.move);
-        EXPECT_EQ(worker->current->killers[0], s.k0);
-        EXPECT_EQ(worker->current->killers[1], s.k1);
+        EXPECT_EQ(pos->current->killers[0], s.k0);
+        EXPECT_EQ(pos->current->killers[1], s.k1);
     }
-    for (auto& row : worker->History)
+    for (auto& row : cells->history)
         for (uint16_t cell : row) ASSERT_EQ(cell, 1) << "recordKiller leaves history alone";
 
     // Serve three quiet moves and cut off on the third: the first two get a try each.
     setUp("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
-    worker->current->stage = GenCaptures;
+    pos->current->stage = GenCaptures;
     Move served[3];
     for (Move& m : served) {
         m = pickMove();
-        ASSERT_EQ(worker->current->stage, Quiets);
+        ASSERT_EQ(pos->current->stage, Quiets);
     }
     creditCutoff(served[2], true);
-    EXPECT_EQ(worker->current->killers[0], served[2]);
-    auto cell = [](Move m) { return worker->History[worker->board.squares[moveFrom(m)]][moveTo(m)]; };
+    EXPECT_EQ(pos->current->killers[0], served[2]);
+    auto cell = [](Move m) { return cells->history[pos->board.squares[moveFrom(m)]][moveTo(m)]; };
     EXPECT_EQ(cell(served[0]), 2);
     EXPECT_EQ(cell(served[1]), 2);
     EXPECT_EQ(cell(served[2]), 0x102);
     int touched = 0;
-    for (auto& row : worker->History)
+    for (auto& row : cells->history)
         for (uint16_t c : row) touched += c != 1;
     EXPECT_EQ(touched, 3);
 
@@ -307,9 +307,9 @@ TEST_F(PickerTest, CutoffCreditsKillersAndEarlierQuietTries) {
     resetHistory();
     for (Move m : {makeMoveCode(A1, E1), makeMoveCode(A1, A6, MoveEnPassant), makeMoveCode(A1, A7, MovePromoRook)})
         creditCutoff(m, false);
-    EXPECT_EQ(worker->current->killers[0], 0);
-    EXPECT_EQ(worker->History[WhiteRook][A6], 1);
-    EXPECT_EQ(worker->History[WhiteRook][A7], 1);
+    EXPECT_EQ(pos->current->killers[0], 0);
+    EXPECT_EQ(cells->history[WhiteRook][A6], 1);
+    EXPECT_EQ(cells->history[WhiteRook][A7], 1);
 }
 
 }  // namespace

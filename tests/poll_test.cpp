@@ -6,7 +6,7 @@
 #include <string>
 #include "base/platform.h"
 #include "board/setup.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "search/abort.h"
 #include "search/control.h"
 #include "tests/support/uci_io.h"
@@ -55,9 +55,9 @@ struct PollTest : ::testing::Test {
     }
     // The driver begins the search of a root move.
     static void beginRootMove(const char* move, int number) {
-        worker->rootMove       = parseMove(move);
-        worker->rootMoveNumber = number;
-        worker->rootMovesBegun++;
+        searcher->rootMove       = parseMove(move);
+        searcher->rootMoveNumber = number;
+        searcher->rootMovesBegun++;
     }
 };
 
@@ -131,7 +131,7 @@ TEST_F(PollTest, StopJumpsBackBeforeTheNextLine) {
     EXPECT_TRUE(jumped);
     EXPECT_EQ(text, "readyok\n");
     EXPECT_EQ(signals.stopRequested, 1);
-    EXPECT_EQ(worker->returnArmed, 0);
+    EXPECT_EQ(searcher->returnArmed, 0);
     EXPECT_TRUE(inputPending());
 }
 
@@ -146,7 +146,7 @@ TEST_F(PollTest, PendingStopNeedsNoInput) {
 // Without an armed return point the poll only raises the flag and comes back.
 TEST_F(PollTest, UnarmedPollReturns) {
     InputFeed input("stop\n");
-    ASSERT_EQ(worker->returnArmed, 0);
+    ASSERT_EQ(searcher->returnArmed, 0);
     pollInput(1);
     EXPECT_EQ(signals.stopRequested, 1);
 }
@@ -255,16 +255,16 @@ TEST_F(PollTest, BenchmarkRunsToItsEndBeforeQuitOrTheEndOfInput) {
 // than at the limit itself; without a limit the interval stays as it was.
 TEST_F(PollTest, NodeLimitEndsTheSearchAtTheLimit) {
     limits.nodeLimit = 1000;
-    worker->nodes = 999;
+    cells->nodes = 999;
     EXPECT_FALSE(pollJumps(1));
     startPolling();
-    EXPECT_EQ(worker->pollDue, 1000u);
-    worker->nodes = 1000;
+    EXPECT_EQ(searcher->pollDue, 1000u);
+    cells->nodes = 1000;
     EXPECT_TRUE(pollJumps(0));
     limits.nodeLimit = 0;
-    worker->nodes = 5000;
+    cells->nodes = 5000;
     startPolling();
-    EXPECT_EQ(worker->pollDue, 5000 + PollInterval);
+    EXPECT_EQ(searcher->pollDue, 5000 + PollInterval);
     signals.stopRequested = 0;
 }
 
@@ -274,9 +274,9 @@ TEST_F(PollTest, NodeLimitEndsTheSearchAtTheLimit) {
 TEST_F(PollTest, PonderingPollsAtTheIntervalOfItsLaterLimit) {
     auto interval = [](const std::string& go) {
         limits = parseGo(go.c_str()).limits;
-        worker->nodes = 0;
+        cells->nodes = 0;
         startPolling();
-        return worker->pollDue;
+        return searcher->pollDue;
     };
     for (const char* go : {"go movetime 10", "go movetime 50", "go wtime 1000 btime 1000",
                            "go wtime 1000 btime 1000 infinite", "go"})

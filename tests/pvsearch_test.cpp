@@ -32,7 +32,7 @@ TEST_F(PvSearchTest, PvSearchScoresMatesAndStalematesExactly) {
             SCOPED_TRACE(testing::Message() << c.fen << " depth " << depth);
             setRoot(c.fen);
             EXPECT_EQ(searchPv(-MateScore, MateScore, depth), c.score);
-            EXPECT_EQ(worker->current, worker->StateStack);
+            EXPECT_EQ(pos->current, pos->states);
         }
     }
 }
@@ -43,10 +43,10 @@ TEST_F(PvSearchTest, PvSearchIsDeterministic) {
     const char* fen = "r1b2rk1/2qnppbp/2np2p1/ppp5/3PP3/P1P1BN1P/1PBN1PP1/R2Q1RK1 b - - 0 12";
     setRoot(fen);
     int first      = searchPv(-MateScore, MateScore, 24);
-    uint64_t count = worker->nodes;
+    uint64_t count = cells->nodes;
     setRoot(fen);
     EXPECT_EQ(searchPv(-MateScore, MateScore, 24), first);
-    EXPECT_EQ(worker->nodes, count);
+    EXPECT_EQ(cells->nodes, count);
     EXPECT_GT(count, 100u);
 }
 

@@ -15,11 +15,11 @@ TEST_F(QuiesceTest, QuiesceStandsPatWithinFiveOfBeta) {
     int s = rootScore();
 
     EXPECT_EQ(quiesce(s + 5, 4, NeedEval), s + 5);
-    EXPECT_EQ(worker->nodes, 0u);
+    EXPECT_EQ(cells->nodes, 0u);
     EXPECT_TRUE(storedFailHigh(s + 5, 4));
 
     EXPECT_EQ(quiesce(s + 6, 4, NeedEval), s + 5);
-    EXPECT_EQ(worker->nodes, 0u);
+    EXPECT_EQ(cells->nodes, 0u);
     EXPECT_TRUE(storedFailLow(s + 6, 4));
 }
 
@@ -51,7 +51,7 @@ TEST_F(QuiesceTest, QuiesceNarrowsCaptureTargetsByTheGapToBeta) {
         setRoot(c.fen);
         int s = rootScore();
         quiesce(s + c.gap, c.depth, NeedEval);
-        EXPECT_EQ(worker->nodes > 0, c.searched);
+        EXPECT_EQ(cells->nodes > 0, c.searched);
     }
 }
 

@@ -7,7 +7,7 @@
 #include "base/platform.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
@@ -88,8 +88,8 @@ TEST_F(ReportTest, InfoLineNamesTheBoundOfTheRawScore) {
         { 100,    200,   4 - 32760,  "score mate -2 upperbound nodes" },
     };
     // clang-format on
-    worker->StateStack[0].moves[0] = move("e2e4");
-    worker->StateStack[0].moves[1] = 0;
+    pos->states[0].moves[0] = move("e2e4");
+    pos->states[0].moves[1] = 0;
     for (const Case& c : cases) {
         fflush(stdout);
         testing::internal::CaptureStdout();
@@ -109,7 +109,7 @@ TEST_F(ReportTest, InfoLineNamesTheBoundOfTheRawScore) {
 }
 
 TEST_F(ReportTest, InfoLineNeedsARootMove) {
-    worker->StateStack[0].moves[0] = 0;
+    pos->states[0].moves[0] = 0;
     EXPECT_EQ(captured([] { printInfo(7, -10, 10, 0); }), "");
 }
 
@@ -141,13 +141,13 @@ TEST_F(ReportTest, PrincipalVariationEndsWithTheDrawingMove) {
         }
         for (size_t i = line.size(); i-- > 0; ) unmakeMove(line[i]);
         plantLine(line);
-        worker->StateStack[0].moves[0] = line[0];
-        worker->StateStack[0].moves[1] = 0;
-        uint64_t key = worker->current->key;
+        pos->states[0].moves[0] = line[0];
+        pos->states[0].moves[1] = 0;
+        uint64_t key = pos->current->key;
         std::string out = captured([] { printInfo(5, -32760, 32760, 0); });
         EXPECT_NE(out.find(c.pv), std::string::npos) << out;
-        EXPECT_EQ(worker->current, worker->StateStack);
-        EXPECT_EQ(worker->current->key, key);
+        EXPECT_EQ(pos->current, pos->states);
+        EXPECT_EQ(pos->current->key, key);
     }
 }
 
@@ -155,19 +155,19 @@ TEST_F(ReportTest, PrincipalVariationEndsWithTheDrawingMove) {
 // root as it found it.
 TEST_F(ReportTest, PrincipalVariationHoldsAtMostSixtyFourMoves) {
     // Quiet moves only, so that the material (and with it the supply of new positions) lasts.
-    std::set<uint64_t> seen = { worker->current->key };
+    std::set<uint64_t> seen = { pos->current->key };
     std::vector<Move> line;
     while (line.size() < 70) {
         evaluate();
         ScoredMove list[MaxMoves];
-        Bitboard byEnemy = worker->current->turn == White ? worker->current->blackAttacks : worker->current->whiteAttacks;
-        ScoredMove* end = byEnemy & worker->board.bitboards[WhiteKing + worker->current->turn] ? generateEvasions(list)
+        Bitboard byEnemy = pos->current->turn == White ? pos->current->blackAttacks : pos->current->whiteAttacks;
+        ScoredMove* end = byEnemy & pos->board.bitboards[WhiteKing + pos->current->turn] ? generateEvasions(list)
                                                                                : generateQuiets(list);
         Move chosen = 0;
         for (ScoredMove* entry = list; entry < end && !chosen; entry++) {
             Move m = Move(*entry);
             makeMove(m);
-            if (lastMoveWasLegal() && seen.insert(worker->current->key).second) chosen = m;
+            if (lastMoveWasLegal() && seen.insert(pos->current->key).second) chosen = m;
             unmakeMove(m);
         }
         ASSERT_NE(chosen, 0) << line.size() << " " << lineText(line.data(), int(line.size()));
@@ -176,15 +176,15 @@ TEST_F(ReportTest, PrincipalVariationHoldsAtMostSixtyFourMoves) {
         line.push_back(chosen);
     }
     for (size_t i = line.size(); i-- > 0; ) unmakeMove(line[i]);
-    uint64_t key = worker->current->key;
+    uint64_t key = pos->current->key;
 
     startPvLine(0, MaxPvLength);
     collectPv();
     EXPECT_EQ(pvLineLength(), MaxPvLength);
-    EXPECT_EQ(worker->PvLine[MaxPvLength], 0);
-    EXPECT_EQ(lineText(worker->PvLine, MaxPvLength), lineText(line.data(), MaxPvLength));
-    EXPECT_EQ(worker->current, worker->StateStack);
-    EXPECT_EQ(worker->current->key, key);
+    EXPECT_EQ(searcher->pvLine[MaxPvLength], 0);
+    EXPECT_EQ(lineText(searcher->pvLine, MaxPvLength), lineText(line.data(), MaxPvLength));
+    EXPECT_EQ(pos->current, pos->states);
+    EXPECT_EQ(pos->current->key, key);
 }
 
 // The remembered best move is printed only where it is legal; the ponder move is the
@@ -213,9 +213,9 @@ TEST_F(ReportTest, BestMoveLineNeedsALegalMove) {
         }
         char expected[64];
         snprintf(expected, sizeof expected, "info nodes %llu score mate 3\n%s",
-                 (unsigned long long)worker->nodes, c.line);
+                 (unsigned long long)cells->nodes, c.line);
         EXPECT_EQ(captured([] { printBestMove(rootResult.bestMove, rootResult.bestScore); }), expected) << c.fen << " " << (c.best ? c.best : "-");
-        EXPECT_EQ(worker->current, worker->StateStack);
+        EXPECT_EQ(pos->current, pos->states);
     }
 }
 

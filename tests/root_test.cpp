@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 #include <thread>
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
@@ -63,7 +63,7 @@ TEST_F(RootTest, IterationsFollowTheDepthLimit) {
         std::vector<std::string> best = linesStartingWith(out, "bestmove ");
         ASSERT_EQ(best.size(), 1u) << out;
         EXPECT_EQ(::session.phase, SearchPhase::Idle);
-        EXPECT_EQ(worker->returnArmed, 0);
+        EXPECT_EQ(searcher->returnArmed, 0);
     }
 }
 
@@ -109,13 +109,13 @@ TEST_F(RootTest, SearchMovesRestrictTheRoot) {
     std::vector<std::string> best = linesStartingWith(out, "bestmove ");
     ASSERT_EQ(best.size(), 1u) << out;
     EXPECT_TRUE(best[0].substr(0, 13) == "bestmove a2a3" || best[0].substr(0, 13) == "bestmove h2h3") << out;
-    EXPECT_EQ(countMoves(worker->StateStack[0].moves), 2);
+    EXPECT_EQ(countMoves(pos->states[0].moves), 2);
 }
 
 // After a completed search the root list still holds every legal move once, best first.
 TEST_F(RootTest, RootListKeepsEveryMoveBestFirst) {
     run({ "position startpos moves e2e4", "go depth 4" });
-    const ScoredMove* list = worker->StateStack[0].moves;
+    const ScoredMove* list = pos->states[0].moves;
     ASSERT_EQ(countMoves(list), 20);
     EXPECT_EQ(Move(list[0]), rootResult.bestMove);
     for (int i = 0; i < 20; i++)
@@ -137,17 +137,17 @@ TEST_F(RootTest, RootListHoldsTheLegalMovesWithTheHashMoveFirst) {
         rootResult.easyMove = 1;
         evaluate();
         buildRootList();
-        ASSERT_EQ(countMoves(worker->StateStack[0].moves), c.legal) << c.fen;
+        ASSERT_EQ(countMoves(pos->states[0].moves), c.legal) << c.fen;
 
         // A stored move of the root goes to the front and becomes the best move.
-        Move last = Move(worker->StateStack[0].moves[c.legal - 1]);
+        Move last = Move(pos->states[0].moves[c.legal - 1]);
         storeLower(last, 0, 20);
         rootResult.bestMove = 0;
         evaluate();
         buildRootList();
-        EXPECT_EQ(Move(worker->StateStack[0].moves[0]), last) << c.fen;
+        EXPECT_EQ(Move(pos->states[0].moves[0]), last) << c.fen;
         EXPECT_EQ(rootResult.bestMove, last) << c.fen;
-        EXPECT_EQ(countMoves(worker->StateStack[0].moves), c.legal) << c.fen;
+        EXPECT_EQ(countMoves(pos->states[0].moves), c.legal) << c.fen;
     }
 }
 
@@ -256,16 +256,16 @@ TEST_F(RootTest, ClockedSearchEndsOnItsOwn) {
     EXPECT_LT(used, std::chrono::seconds(2));
     EXPECT_EQ(linesStartingWith(out, "bestmove ").size(), 1u) << out;
     EXPECT_EQ(::session.phase, SearchPhase::Idle);
-    EXPECT_EQ(worker->current, worker->StateStack);
+    EXPECT_EQ(pos->current, pos->states);
 }
 
 // "stop" reaches the search through the input poll, deep in the tree; the root comes back
 // exactly as "position" left it and the result is printed once, never again on a later "stop".
 TEST_F(RootTest, StopEndsTheSearchAndRestoresTheRoot) {
     executeLine("position startpos moves e2e4 e7e5 g1f3");
-    Board         boardBefore = worker->board;
-    PositionState rootBefore  = worker->StateStack[0];
-    int           plyBefore   = worker->gamePly;
+    Board         boardBefore = pos->board;
+    PositionState rootBefore  = pos->states[0];
+    int           plyBefore   = pos->gamePly;
 
     std::thread stopper([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -277,13 +277,13 @@ TEST_F(RootTest, StopEndsTheSearchAndRestoresTheRoot) {
     std::vector<std::string> best = linesStartingWith(out, "bestmove ");
     ASSERT_EQ(best.size(), 1u) << out;
     EXPECT_EQ(::session.phase, SearchPhase::Idle);
-    EXPECT_EQ(worker->returnArmed, 0);
-    EXPECT_EQ(worker->current, worker->StateStack);
-    EXPECT_EQ(worker->gamePly, plyBefore);
-    EXPECT_EQ(memcmp(&worker->board, &boardBefore, sizeof worker->board), 0);
-    EXPECT_EQ(worker->StateStack[0].key, rootBefore.key);
-    EXPECT_EQ(memcmp(worker->StateStack[0].attacks, rootBefore.attacks, sizeof rootBefore.attacks), 0);
-    EXPECT_EQ(worker->StateStack[0].castleRights, rootBefore.castleRights);
+    EXPECT_EQ(searcher->returnArmed, 0);
+    EXPECT_EQ(pos->current, pos->states);
+    EXPECT_EQ(pos->gamePly, plyBefore);
+    EXPECT_EQ(memcmp(&pos->board, &boardBefore, sizeof pos->board), 0);
+    EXPECT_EQ(pos->states[0].key, rootBefore.key);
+    EXPECT_EQ(memcmp(pos->states[0].attacks, rootBefore.attacks, sizeof rootBefore.attacks), 0);
+    EXPECT_EQ(pos->states[0].castleRights, rootBefore.castleRights);
 
     EXPECT_EQ(run({ "stop" }), "");
 }

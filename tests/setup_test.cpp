@@ -13,7 +13,7 @@ struct SetupTest : ::testing::Test {
     void TearDown() override { newGame(); }
 };
 
-const PositionState& root() { return worker->StateStack[0]; }
+const PositionState& root() { return pos->states[0]; }
 
 // The key of the start position is part of the engine's identity: hash and book
 // compatibility, and the benchmark's node counts, depend on it.
@@ -33,9 +33,9 @@ TEST_F(SetupTest, KeysComeFromTheSeededGenerator) {
 
     ASSERT_TRUE(setupFromFen(StartFen));
     EXPECT_EQ(root().key, StartKey);
-    EXPECT_EQ(worker->KeyHistory[0], root().key);
-    EXPECT_EQ(worker->gamePly, 0);
-    EXPECT_EQ(worker->current, worker->StateStack);
+    EXPECT_EQ(pos->keyHistory[0], root().key);
+    EXPECT_EQ(pos->gamePly, 0);
+    EXPECT_EQ(pos->current, pos->states);
 }
 
 TEST_F(SetupTest, StartPositionHasItsDerivedState) {
@@ -45,18 +45,18 @@ TEST_F(SetupTest, StartPositionHasItsDerivedState) {
     EXPECT_EQ(root().epSquare, 0);
     EXPECT_EQ(root().materialIndex, StartMaterialIndex);
     EXPECT_EQ(root().psqScore, 0);   // the tables are symmetric
-    EXPECT_EQ(worker->board.squares[C1], WhiteDarkBishop);
-    EXPECT_EQ(worker->board.squares[F1], WhiteLightBishop);
-    EXPECT_EQ(worker->board.squares[C8], BlackLightBishop);
-    EXPECT_EQ(worker->board.squares[F8], BlackDarkBishop);
-    EXPECT_EQ(worker->board.bitboards[White], 0xFFFFULL);
-    EXPECT_EQ(worker->board.bitboards[Black], 0xFFFFULL << 48);
+    EXPECT_EQ(pos->board.squares[C1], WhiteDarkBishop);
+    EXPECT_EQ(pos->board.squares[F1], WhiteLightBishop);
+    EXPECT_EQ(pos->board.squares[C8], BlackLightBishop);
+    EXPECT_EQ(pos->board.squares[F8], BlackDarkBishop);
+    EXPECT_EQ(pos->board.bitboards[White], 0xFFFFULL);
+    EXPECT_EQ(pos->board.bitboards[Black], 0xFFFFULL << 48);
     EXPECT_EQ(root().attacks[A1], squareBit(A2) | squareBit(B1));
     EXPECT_EQ(root().attacks[D8], squareBit(C8) | squareBit(E8) | squareBit(C7) | squareBit(D7) | squareBit(E7));
     // the pawn key covers pawns and kings only
     uint64_t pawnKey = 0;
     for (int s = 0; s < 64; s++) {
-        int p = worker->board.squares[s];
+        int p = pos->board.squares[s];
         if (p == WhitePawn || p == BlackPawn || p >= WhiteKing) pawnKey ^= PieceKeys[p][s];
     }
     EXPECT_EQ(root().pawnKey, pawnKey);
@@ -162,20 +162,20 @@ TEST_F(SetupTest, UnplayableFensLeaveThePositionUntouched) {
         "rnbqkbnr//pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     };
     ASSERT_TRUE(setupFromFen("r3k2r/pp3ppp/8/3pP3/8/8/PPP2PPP/R3K2R w KQkq d6 0 1"));
-    worker->StateStack[0].killers[0] = 0x1234;   // working fields must survive too
-    worker->StateStack[0].moves[5]   = 77;
-    worker->KeyHistory[1] = 99;
+    pos->states[0].killers[0] = 0x1234;   // working fields must survive too
+    pos->states[0].moves[5]   = 77;
+    pos->keyHistory[1] = 99;
     static Board         boardBefore;
     static PositionState rootBefore;
-    boardBefore = worker->board;
-    rootBefore  = worker->StateStack[0];
+    boardBefore = pos->board;
+    rootBefore  = pos->states[0];
     for (const char* fen : bad) {
         EXPECT_FALSE(setupFromFen(fen)) << "'" << fen << "'";
-        EXPECT_EQ(memcmp(&worker->board, &boardBefore, sizeof worker->board), 0) << fen;
-        EXPECT_EQ(memcmp(&worker->StateStack[0], &rootBefore, sizeof rootBefore), 0) << fen;
-        EXPECT_EQ(worker->KeyHistory[0], rootBefore.key) << fen;
-        EXPECT_EQ(worker->current, worker->StateStack);
-        EXPECT_EQ(worker->gamePly, 0);
+        EXPECT_EQ(memcmp(&pos->board, &boardBefore, sizeof pos->board), 0) << fen;
+        EXPECT_EQ(memcmp(&pos->states[0], &rootBefore, sizeof rootBefore), 0) << fen;
+        EXPECT_EQ(pos->keyHistory[0], rootBefore.key) << fen;
+        EXPECT_EQ(pos->current, pos->states);
+        EXPECT_EQ(pos->gamePly, 0);
     }
 }
 
@@ -196,13 +196,13 @@ TEST_F(SetupTest, OddFensStayInsideTheBoard) {
     };
     for (const char* fen : odd) {
         ASSERT_TRUE(setupFromFen(fen)) << fen;
-        EXPECT_EQ(worker->board.squares[E8], BlackKing) << fen;
-        EXPECT_EQ(worker->board.squares[E1], WhiteKing) << fen;
+        EXPECT_EQ(pos->board.squares[E8], BlackKing) << fen;
+        EXPECT_EQ(pos->board.squares[E1], WhiteKing) << fen;
         EXPECT_EQ(root().castleRights, 0) << fen;
         EXPECT_EQ(root().epSquare, 0) << fen;
     }
     ASSERT_TRUE(setupFromFen("4kx2/8/8/8/8/8/8/4K3 w - - 0 1"));
-    EXPECT_EQ(worker->board.squares[F8], Empty);
+    EXPECT_EQ(pos->board.squares[F8], Empty);
     EXPECT_EQ(popcountSoft(occupancy()), 2);
     // bytes beyond ASCII are letters without a code: six of them leave the '/' inside the rank
     EXPECT_FALSE(setupFromFen("\xe2\x99\x94\xe2\x99\x9a/8/8/8/8/8/8/8 w - - 0 1"));

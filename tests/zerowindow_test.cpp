@@ -12,7 +12,7 @@ using ZeroWindowTest = support::SearchRootTest;
 TEST_F(ZeroWindowTest, SearchZwSeesStalemateForBetaUpToZero) {
     setRoot("k7/P7/K7/8/8/8/8/8 b - - 0 1");
     EXPECT_EQ(searchZw(0, 30, ChildFlags), 0);
-    EXPECT_EQ(worker->current->bestMove, 0);
+    EXPECT_EQ(pos->current->bestMove, 0);
     EXPECT_TRUE(storedFailHigh(0, 30));
     setRoot("k7/P7/K7/8/8/8/8/8 b - - 0 1");
     EXPECT_EQ(searchZw(1, 30, ChildFlags), 0);

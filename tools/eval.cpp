@@ -1,7 +1,7 @@
 // tools/eval.cpp: the static evaluation of a FEN
 #include <cstdio>
 #include <cstring>
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "tools/commands.h"

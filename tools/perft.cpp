@@ -9,7 +9,7 @@
 #include "board/castling.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "board/attackmaps.h"
 #include "search/control.h"
@@ -45,8 +45,8 @@ static int parseArguments(int argc, char** argv, int minDepth) {
     }
     fen[length] = 0;
     initEngine();
-    chess960 = chess960Setting = variant;   // the castling field and the move text of Chess960
-    worker->pollDue = UINT64_MAX;   // the tool reads no input while it counts
+    pos->chess960 = chess960Setting = variant;   // the castling field and the move text of Chess960
+    searcher->pollDue = UINT64_MAX;   // the tool reads no input while it counts
     if (!setupFromFen(fen)) {
         fprintf(stderr, "not a playable position: %s\n", fen);
         return -1;

@@ -12,7 +12,7 @@
 #include "board/castling.h"
 #include "board/makemove.h"
 #include "board/movecheck.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "search/rules.h"
 #include "uci/loop.h"
@@ -21,8 +21,8 @@
 
 static int occurrences() {
     int count = 1;
-    for (int i = 2; i <= worker->current->fifty && i <= worker->gamePly; i += 2)
-        if (worker->KeyHistory[worker->gamePly - i] == worker->current->key) count++;
+    for (int i = 2; i <= pos->current->fifty && i <= pos->gamePly; i += 2)
+        if (pos->keyHistory[pos->gamePly - i] == pos->current->key) count++;
     return count;
 }
 
@@ -34,7 +34,7 @@ int pvcheckCommand(int, char**) {
     while (fgets(line, sizeof line, stdin)) {
         line[strcspn(line, "\r\n")] = 0;
         if (strstr(line, "setoption name UCI_Chess960 value ")) {
-            chess960 = chess960Setting = strstr(line, "UCI_Chess960 value true") != nullptr;
+            pos->chess960 = chess960Setting = strstr(line, "UCI_Chess960 value true") != nullptr;
             continue;
         }
         const char* at = strstr(line, "position ");
@@ -55,14 +55,14 @@ int pvcheckCommand(int, char**) {
             char text[6];
             if (!moveWordText(word, text)) break;
             if (ended) {
-                (worker->current->fifty >= FiftyMoveLimit ? pastFifty : pastRepetition)++;
+                (pos->current->fifty >= FiftyMoveLimit ? pastFifty : pastRepetition)++;
                 break;
             }
             Move move = parseMove(text);
             if (!moveIsLegal(move)) { broken++; break; }
             makeMove(move);
             played[count++] = move;
-            ended = worker->current->fifty >= FiftyMoveLimit || occurrences() >= 3;
+            ended = pos->current->fifty >= FiftyMoveLimit || occurrences() >= 3;
         }
         while (count > 0) unmakeMove(played[--count]);
     }

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include "base/platform.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "search/control.h"
 #include "search/hash.h"
@@ -50,19 +50,19 @@ void runBenchmark(const char* line) {
     // benchmark (the lines printed so far stand, the position being searched is left as the
     // root); the loop ignores everything else while the count runs.
     uint32_t start = tickCount();
-    worker->nodes  = 0;
+    cells->nodes  = 0;
     auto positions = [depth, start] {
         for (int i = 0; i < 10; i++) {
             setupFromFen(BenchPositions[i]);
             saveRoot();
             searchPv(-MateScore, MateScore, depth);
-            printf("Positions parsed: %d, nodes = %" PRIu64 "\n", i + 1, worker->nodes);
+            printf("Positions parsed: %d, nodes = %" PRIu64 "\n", i + 1, cells->nodes);
             hashDate++;
         }
         uint32_t elapsed = tickCount() - start;
-        uint64_t nps     = elapsed ? worker->nodes * 1000 / elapsed : 0;
+        uint64_t nps     = elapsed ? cells->nodes * 1000 / elapsed : 0;
         printf("\nBenchmark: depth = %d\n", iterationOf(depth));
-        printf("nodes = %" PRIu64 ", time = %fs, nps = %" PRIu64 "\n", worker->nodes, elapsed * 0.001, nps);
+        printf("nodes = %" PRIu64 ", time = %fs, nps = %" PRIu64 "\n", cells->nodes, elapsed * 0.001, nps);
         fflush(stdout);
     };
     runOnRoot(LoopMode::Benchmark, positions);

@@ -6,7 +6,7 @@
 #include "board/attackmaps.h"
 #include "board/movecheck.h"
 #include "board/movegen.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "search/control.h"
 #include "search/root.h"
@@ -99,7 +99,7 @@ SearchRequest parseGo(const char* line) {
     goLimits.ponderPending  = ponder;
     goLimits.infiniteSearch = infinite;
 
-    if (worker->current->turn == White)
+    if (pos->current->turn == White)
         computeBudget(&goLimits, whiteTime, whiteIncrement, movesToGo);
     else
         computeBudget(&goLimits, blackTime, blackIncrement, movesToGo);

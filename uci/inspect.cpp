@@ -9,7 +9,7 @@
 #include <cstdio>
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "board/attackmaps.h"
@@ -21,13 +21,13 @@ void printDiagram() {
     const char* rule = " +---+---+---+---+---+---+---+---+\n";
     printf("\n%s", rule);
     for (int rank = 7; rank >= 0; rank--) {
-        for (int file = 0; file < 8; file++) printf(" | %c", Letters[worker->board.squares[8 * rank + file]]);
+        for (int file = 0; file < 8; file++) printf(" | %c", Letters[pos->board.squares[8 * rank + file]]);
         printf(" | %d\n%s", rank + 1, rule);
     }
     printf("   a   b   c   d   e   f   g   h\n\n");
     char fen[128];
     writeFen(fen);
-    printf("Fen: %s\nKey: %016" PRIX64 "\n", fen, worker->StateStack[0].key);
+    printf("Fen: %s\nKey: %016" PRIX64 "\n", fen, pos->states[0].key);
     fflush(stdout);
 }
 
@@ -42,10 +42,10 @@ static void printTotal(const char* name, PackedScore total) {
 
 // The breakdown, White's point of view; the last line is the score of the side to move.
 void printEvaluation(bool verbose) {
-    worker->current = worker->StateStack;
+    pos->current = pos->states;
     if (!verbose) {
         evaluate();
-        printf("%d\n", worker->current->score);
+        printf("%d\n", pos->current->score);
         fflush(stdout);
         return;
     }
@@ -64,7 +64,7 @@ void printEvaluation(bool verbose) {
     if (t.overflow) printf("scale        none\n");
     else            printf("scale        %d/240\n", t.scale);
     printf("white view   %d\n", t.result);
-    printf("%d\n", worker->current->score);
+    printf("%d\n", pos->current->score);
     fflush(stdout);
 }
 
@@ -92,8 +92,8 @@ static bool playLegal(Move move) {
 // Calls visit(move) with each legal move of the current node made, in generation order.
 template <class Visit>
 static void forEachLegalMove(Visit visit) {
-    ScoredMove* end = generateAllMoves(worker->current->moves);   // the node's attack maps are current
-    for (ScoredMove* entry = worker->current->moves; entry < end; ++entry) {
+    ScoredMove* end = generateAllMoves(pos->current->moves);   // the node's attack maps are current
+    for (ScoredMove* entry = pos->current->moves; entry < end; ++entry) {
         Move moves[4];
         for (int i = 0, n = expandPromotions(Move(*entry), moves); i < n; ++i) {
             if (!playLegal(moves[i])) continue;
@@ -130,9 +130,9 @@ uint64_t printDivide(int depth) {
 void runPerft(int depth) {
     if (depth < 1) depth = 1;
     if (depth > MaxPerftDepth) depth = MaxPerftDepth;
-    uint64_t nodesBefore = worker->nodes;
+    uint64_t nodesBefore = cells->nodes;
     saveRoot();
-    worker->current = worker->StateStack;
+    pos->current = pos->states;
     refreshAttackMaps();
 
     // The count runs without limits; the last search's come back afterwards, since its held
@@ -147,5 +147,5 @@ void runPerft(int depth) {
     fflush(stdout);
     limits = lastLimits;
     restoreRoot();
-    worker->nodes = nodesBefore;
+    cells->nodes = nodesBefore;
 }

@@ -6,7 +6,7 @@
 #include "base/build.h"
 #include "base/platform.h"
 #include "board/movecheck.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "search/control.h"
 #include "search/hash.h"
 #include "search/report.h"

@@ -5,7 +5,7 @@
 #include <strings.h>
 #include "base/build.h"
 #include "board/castling.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "search/hash.h"
@@ -75,10 +75,10 @@ constexpr int FixedWin = MateBound + 1;
 // The buttons judge the position the GUI set up. During a search the board stands at some
 // node of the tree, but record 0 still holds the root, so the bounds go there.
 void plantOnRoot(void (*plant)(int turn)) {
-    PositionState* node = worker->current;
-    if (session.phase == SearchPhase::Searching) worker->current = worker->StateStack;
-    plant(worker->current->turn);
-    worker->current = node;
+    PositionState* node = pos->current;
+    if (session.phase == SearchPhase::Searching) pos->current = pos->states;
+    plant(pos->current->turn);
+    pos->current = node;
 }
 void whiteWinsButton(int) {
     plantOnRoot([](int turn) { if (turn == White) fixLower(FixedWin); else fixUpper(-FixedWin); });

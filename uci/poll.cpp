@@ -4,7 +4,7 @@
 #include "uci/poll.h"
 #include <cstdio>
 #include "base/platform.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "search/abort.h"
 #include "search/control.h"
 #include "search/report.h"
@@ -62,26 +62,26 @@ static void schedulePoll() {
     uint64_t interval = limits.moveTime ? MoveTimePollInterval
                         : clocked       ? TimedPollInterval
                                         : PollInterval;
-    worker->pollDue  = worker->nodes + interval;
+    searcher->pollDue  = cells->nodes + interval;
     if (limits.nodeLimit) {
-        publishMainNodes(worker->nodes);
+        publishMainNodes(cells->nodes);
         uint64_t all  = searchedNodes();
         uint64_t left = all < limits.nodeLimit ? limits.nodeLimit - all : 0;
-        uint64_t due  = worker->nodes + left / uint64_t(searcherCount());
-        if (worker->pollDue > due) worker->pollDue = due;
+        uint64_t due  = cells->nodes + left / uint64_t(searcherCount());
+        if (searcher->pollDue > due) searcher->pollDue = due;
     }
 }
 
 // The currmove clock starts with the search: nothing is shown before its first root move.
 void startPolling() {
     lastOutputTime = rootResult.startTime;
-    rootMovesShown = worker->rootMovesBegun;
+    rootMovesShown = searcher->rootMovesBegun;
     schedulePoll();
 }
 
 void pollFromTree() {
     // A helper reads no input and keeps no clock: it only learns whether to end.
-    if (!isMainWorker()) return pollHelper();
+    if (!isMainSearcher()) return pollHelper();
     schedulePoll();
     pollInput(1);
     schedulePoll();   // the commands just run may have switched the clock on (ponderhit)
@@ -97,9 +97,9 @@ static bool timeIsUp(int insideSearch) {
     if (session.phase == SearchPhase::Searching && elapsed > CurrMoveDelay
         && int32_t(now - lastOutputTime) > CurrMoveSpacing) {
         lastOutputTime = now;
-        if (worker->rootMovesBegun != rootMovesShown) {
-            rootMovesShown = worker->rootMovesBegun;
-            printCurrentMove(worker->rootMove, worker->rootMoveNumber);
+        if (searcher->rootMovesBegun != rootMovesShown) {
+            rootMovesShown = searcher->rootMovesBegun;
+            printCurrentMove(searcher->rootMove, searcher->rootMoveNumber);
         }
     }
     if (limits.moveTime && !limits.ponderPending && microTicks() >= limits.moveDeadline) return true;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include "board/makemove.h"
 #include "board/movecheck.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "uci/words.h"
 
@@ -41,14 +41,14 @@ void setPosition(const char* line) {
 // search path, only the keys that the fifty-move count still covers are kept.
 static void playRootMove(Move move) {
     makeMove(move);
-    memcpy(&worker->StateStack[0], worker->current, sizeof(PositionState));
-    worker->current = worker->StateStack;
-    if (worker->current->turn == White && rootMoveNumber < MaxMoveNumber) rootMoveNumber++;
-    if (worker->current->fifty > RootFiftyCap) worker->current->fifty = RootFiftyCap;
-    if (worker->gamePly >= KeyHistorySize - MaxPly) {
-        int keep = worker->current->fifty;
-        assert(keep <= worker->gamePly);
-        memmove(worker->KeyHistory, worker->KeyHistory + worker->gamePly - keep, (keep + 1) * sizeof worker->KeyHistory[0]);
-        worker->gamePly = keep;
+    memcpy(&pos->states[0], pos->current, sizeof(PositionState));
+    pos->current = pos->states;
+    if (pos->current->turn == White && rootMoveNumber < MaxMoveNumber) rootMoveNumber++;
+    if (pos->current->fifty > RootFiftyCap) pos->current->fifty = RootFiftyCap;
+    if (pos->gamePly >= KeyHistorySize - MaxPly) {
+        int keep = pos->current->fifty;
+        assert(keep <= pos->gamePly);
+        memmove(pos->keyHistory, pos->keyHistory + pos->gamePly - keep, (keep + 1) * sizeof pos->keyHistory[0]);
+        pos->gamePly = keep;
     }
 }

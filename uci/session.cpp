@@ -3,7 +3,7 @@
 #include "uci/session.h"
 #include "base/platform.h"
 #include "board/setup.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "search/abort.h"
 #include "search/control.h"
 #include "search/hash.h"

@@ -7,7 +7,7 @@
 #include "base/platform.h"
 #include "board/attacks.h"
 #include "board/history.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
@@ -36,11 +36,11 @@ void initEngine() {
     hashDate = 1;
     // The two fixed hash tables are read at random like the transposition table; they must
     // be given large pages before their first write.
-    adviseLargePages(worker->PawnHash, sizeof worker->PawnHash);
+    adviseLargePages(cells->pawnHash, sizeof cells->pawnHash);
     adviseLargePages(PvHash, sizeof PvHash);
     // Written once now, so that their pages are mapped before the first search: faulted in
     // by the search's own probes they cost the first move of a game several milliseconds.
-    resetWorker(worker);
+    resetSearcher(searcher);
     clearPvHash();
     initTables();
     initEvalTables();
@@ -62,7 +62,7 @@ void resetEngineForTest() {
     resetCommandLoop();
     session  = Session();
     hashDate = 1;
-    resetWorker(worker);
+    resetSearcher(searcher);
     resizeHash(MinHashMb);   // newGame clears it, whether it could be resized or not
     clearPvHash();
     newGame();

@@ -1,6 +1,6 @@
 // tests/benchmarks/eval_bench.cpp: evaluations per second over a fixed position set
 #include <benchmark/benchmark.h>
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
@@ -24,8 +24,8 @@ void loadPositions() {
     initEngine();
     for (int i = 0; i < PositionCount; i++) {
         setupFromFen(EvalFens[i]);
-        Boards[i] = worker->board;
-        States[i] = worker->StateStack[0];
+        Boards[i] = pos->board;
+        States[i] = pos->states[0];
     }
 }
 
@@ -39,16 +39,16 @@ void evaluations(benchmark::State& state, void (*build)(), bool coldPawns) {
     }
     int i = 0;
     for (auto _ : state) {
-        worker->board   = Boards[i];
-        worker->current = &States[i];
-        worker->current->evalKey = 0;
-        if (coldPawns) pawnEntryFor(worker->current->pawnKey)->key ^= 1;
+        pos->board   = Boards[i];
+        pos->current = &States[i];
+        pos->current->evalKey = 0;
+        if (coldPawns) pawnEntryFor(pos->current->pawnKey)->key ^= 1;
         build();
-        benchmark::DoNotOptimize(worker->current->score);
+        benchmark::DoNotOptimize(pos->current->score);
         if (++i == PositionCount) i = 0;
     }
     state.SetItemsProcessed(state.iterations());
-    worker->current = worker->StateStack;
+    pos->current = pos->states;
 }
 
 BENCHMARK_CAPTURE(evaluations, popcount_warm, evaluatePopcount, false);

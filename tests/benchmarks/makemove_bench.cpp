@@ -3,7 +3,7 @@
 #include <vector>
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "board/attackmaps.h"
 #include "tests/support/eval_positions.h"
@@ -27,13 +27,13 @@ void loadPositions() {
     initEngine();
     for (int i = 0; i < PositionCount; i++) {
         setupFromFen(EvalFens[i]);
-        worker->current = worker->StateStack;
+        pos->current = pos->states;
         refreshAttackMaps();
-        ScoredMove* end = generateCaptures(worker->board.bitboards[worker->current->turn ^ 1], worker->current->moves);
+        ScoredMove* end = generateCaptures(pos->board.bitboards[pos->current->turn ^ 1], pos->current->moves);
         generateQuiets(end);
-        for (ScoredMove* m = worker->current->moves; *m; m++) Moves[i].push_back(Move(*m));
-        Boards[i] = worker->board;
-        States[i] = worker->StateStack[0];
+        for (ScoredMove* m = pos->current->moves; *m; m++) Moves[i].push_back(Move(*m));
+        Boards[i] = pos->board;
+        States[i] = pos->states[0];
     }
 }
 
@@ -41,22 +41,22 @@ void loadPositions() {
 // copies the board and the root record back, a small share of a position's pairs.
 void makeUnmake(benchmark::State& state) {
     loadPositions();
-    const int ply = worker->gamePly;
+    const int ply = pos->gamePly;
     int64_t pairs = 0;
     int i = 0;
     for (auto _ : state) {
-        worker->board         = Boards[i];
-        worker->StateStack[0] = States[i];
-        worker->current       = worker->StateStack;
+        pos->board         = Boards[i];
+        pos->states[0] = States[i];
+        pos->current       = pos->states;
         for (Move m : Moves[i]) {
             makeMove(m);
-            benchmark::DoNotOptimize(worker->current->key);
+            benchmark::DoNotOptimize(pos->current->key);
             unmakeMove(m);
         }
         pairs += int64_t(Moves[i].size());
         if (++i == PositionCount) i = 0;
     }
-    worker->gamePly = ply;
+    pos->gamePly = ply;
     state.SetItemsProcessed(pairs);
 }
 

@@ -31,7 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "base/platform.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
@@ -86,10 +86,10 @@ bool largestChunkFits(const uint8_t* data, size_t size) {
 // The root record's derived fields against a recomputation from the board, and the board's
 // bitboards against its squares.
 void checkIdleEngine() {
-    if (session.phase == SearchPhase::Searching || worker->returnArmed || session.mode != LoopMode::Commands
-        || worker->current != worker->StateStack)
+    if (session.phase == SearchPhase::Searching || searcher->returnArmed || session.mode != LoopMode::Commands
+        || pos->current != pos->states)
         abort();
-    const PositionState& root = worker->StateStack[0];
+    const PositionState& root = pos->states[0];
     static PositionState fresh;
     fresh = root;
     recomputeState(fresh);
@@ -98,18 +98,18 @@ void checkIdleEngine() {
         abort();
     const Bitboard occupied = occupancy();
     for (int s = 0; s < 64; s++) {
-        int piece = worker->board.squares[s];
+        int piece = pos->board.squares[s];
         if (!piece) {
             if (occupied & squareBit(s)) abort();
             continue;
         }
-        if (!(worker->board.bitboards[piece] & worker->board.bitboards[piece & 1] & squareBit(s))) abort();
+        if (!(pos->board.bitboards[piece] & pos->board.bitboards[piece & 1] & squareBit(s))) abort();
         if (piece >= WhiteLightBishop && piece <= BlackQueen && fresh.attacks[s] != root.attacks[s]) abort();
     }
     int pieces = 0;
-    for (int p = WhitePawn; p <= BlackKing; p++) pieces += popcountSoft(worker->board.bitboards[p]);
+    for (int p = WhitePawn; p <= BlackKing; p++) pieces += popcountSoft(pos->board.bitboards[p]);
     if (pieces != popcountSoft(occupied)) abort();
-    if (worker->gamePly < 0 || worker->gamePly >= KeyHistorySize || worker->KeyHistory[worker->gamePly] != root.key) abort();
+    if (pos->gamePly < 0 || pos->gamePly >= KeyHistorySize || pos->keyHistory[pos->gamePly] != root.key) abort();
     if (root.fifty > RootFiftyCap) abort();
 }
 
@@ -119,7 +119,7 @@ void checkIdleEngine() {
 void endProgram(int) { longjmp(sessionEnd, 1); }
 
 void fuzzPollHook() {
-    if (worker->nodes > searchNodeBudget || ++sessionPolls > SessionPollBudget) signals.stopRequested = 1;
+    if (cells->nodes > searchNodeBudget || ++sessionPolls > SessionPollBudget) signals.stopRequested = 1;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -2,7 +2,7 @@
 // tests stop at depth 4.
 #include <gtest/gtest.h>
 #include "board/setup.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "tests/support/chess960_table.h"
 #include "tests/support/legal_moves.h"
 #include "uci/inspect.h"
@@ -16,7 +16,7 @@ TEST(Chess960DeepPerft, DepthFiveMatchesTheTable) {
     support::Chess960Mode mode;
     const std::vector<support::Chess960Perft> table = support::chess960PerftTable(__FILE__);
     ASSERT_GE(table.size(), 50u);
-    worker->pollDue = UINT64_MAX;
+    searcher->pollDue = UINT64_MAX;
     for (const support::Chess960Perft& row : table) {
         if (row.counts.size() < 5) continue;
         ASSERT_TRUE(setupFromFen(row.fen.c_str())) << row.fen;

@@ -28,22 +28,22 @@ struct Visited {
 // the evaluated child shows the mover's king unattacked. Leaves the position's maps current.
 int legalMoves(Move* out) {
     evaluate();
-    const PositionState* st = worker->current;
+    const PositionState* st = pos->current;
     const int us = st->turn;
-    const bool inCheck = (us == White ? st->blackAttacks : st->whiteAttacks) & worker->board.bitboards[WhiteKing + us];
+    const bool inCheck = (us == White ? st->blackAttacks : st->whiteAttacks) & pos->board.bitboards[WhiteKing + us];
     ScoredMove list[MaxMoves];
     ScoredMove* end;
     if (inCheck)
         end = generateEvasions(list);
     else
-        end = generateQuiets(generateCaptures(worker->board.bitboards[us ^ 1] & ~worker->board.bitboards[BlackKing - us], list));
+        end = generateQuiets(generateCaptures(pos->board.bitboards[us ^ 1] & ~pos->board.bitboards[BlackKing - us], list));
     int n = 0;
     for (ScoredMove* m = list; m < end; m++) {
         Move move = Move(*m);
         makeMove(move);
         evaluate();
-        const Bitboard enemyMap = us == White ? worker->current->blackAttacks : worker->current->whiteAttacks;
-        if (!(enemyMap & worker->board.bitboards[WhiteKing + us])) out[n++] = move;
+        const Bitboard enemyMap = us == White ? pos->current->blackAttacks : pos->current->whiteAttacks;
+        if (!(enemyMap & pos->board.bitboards[WhiteKing + us])) out[n++] = move;
         unmakeMove(move);
     }
     return n;
@@ -52,7 +52,7 @@ int legalMoves(Move* out) {
 void perftWalk(int depth, std::vector<Visited>& seen) {
     Move moves[MaxMoves];
     int n = legalMoves(moves);
-    seen.push_back({ currentFen(), worker->current->score });
+    seen.push_back({ currentFen(), pos->current->score });
     if (!depth) return;
     for (int i = 0; i < n; i++) {
         makeMove(moves[i]);
@@ -69,8 +69,8 @@ void checkAll(const std::vector<Visited>& seen) {
         if (why.empty()) {
             setupFromFen(v.fen.c_str());
             evaluate();
-            if (worker->current->score != v.score)
-                why = "set-up scores " + std::to_string(worker->current->score) + ", play scored " + std::to_string(v.score);
+            if (pos->current->score != v.score)
+                why = "set-up scores " + std::to_string(pos->current->score) + ", play scored " + std::to_string(v.score);
         }
         EXPECT_EQ(why, "") << v.fen;
         if (!why.empty() && ++failures == 10) return;
@@ -87,14 +87,14 @@ TEST_F(EvaluateMirror, RandomGames) {
     const int fenCount = int(sizeof EvalFens / sizeof EvalFens[0]);
     for (int game = 0; game < 2000; game++) {
         ASSERT_TRUE(setupFromFen(game % 2 ? StartFen : EvalFens[game / 2 % fenCount]));
-        for (int ply = 0; ply < 400 && worker->current->fifty < 100; ply++) {
+        for (int ply = 0; ply < 400 && pos->current->fifty < 100; ply++) {
             Move moves[MaxMoves];
             int n = legalMoves(moves);
-            seen.push_back({ currentFen(), worker->current->score });
+            seen.push_back({ currentFen(), pos->current->score });
             if (!n) break;
             makeMove(moves[nextRandom(state) % n]);
-            worker->StateStack[0] = *worker->current;   // keep the game at the root, as the position command does
-            worker->current = worker->StateStack;
+            pos->states[0] = *pos->current;   // keep the game at the root, as the position command does
+            pos->current = pos->states;
         }
     }
     EXPECT_GT(seen.size(), 100000u);

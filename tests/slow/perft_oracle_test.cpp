@@ -95,9 +95,9 @@ TEST(PerftOracle, RandomGamePositionsAgreeWithStockfish) {
                 if (legal.empty()) break;
                 if (ply % 7 == round % 7) jobs.push_back({ currentFen(), jobs.size() % 10 == 9 ? 4 : 3 });
                 playIfLegal(legal[rng() % legal.size()]);
-                worker->StateStack[0] = *worker->current;
-                worker->current = worker->StateStack;
-                worker->gamePly = 0;
+                pos->states[0] = *pos->current;
+                pos->current = pos->states;
+                pos->gamePly = 0;
             }
         }
 

@@ -36,8 +36,8 @@ inline std::vector<Chess960Perft> chess960PerftTable(const std::string& testFile
 
 // Chess960 on while it lives, off again afterwards (the engine's default).
 struct Chess960Mode {
-    Chess960Mode()  { chess960 = chess960Setting = true; }
-    ~Chess960Mode() { chess960 = chess960Setting = false; }
+    Chess960Mode()  { pos->chess960 = chess960Setting = true; }
+    ~Chess960Mode() { pos->chess960 = chess960Setting = false; }
 };
 
 }  // namespace support

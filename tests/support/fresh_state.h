@@ -1,7 +1,7 @@
 // tests/support/fresh_state.h: the current record's incremental fields against a set-up from scratch
 #pragma once
 #include <gtest/gtest.h>
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 
 namespace support {
@@ -10,9 +10,9 @@ namespace support {
 // castling rights and e.p. square. One static record: the next call overwrites it.
 inline const PositionState& freshState() {
     static PositionState fresh;
-    fresh.turn         = worker->current->turn;
-    fresh.castleRights = worker->current->castleRights;
-    fresh.epSquare     = worker->current->epSquare;
+    fresh.turn         = pos->current->turn;
+    fresh.castleRights = pos->current->castleRights;
+    fresh.epSquare     = pos->current->epSquare;
     recomputeState(fresh);
     return fresh;
 }
@@ -27,11 +27,11 @@ inline ::testing::AssertionResult sameIncrementalFields(const PositionState& fre
         if (result) result = ::testing::AssertionFailure();
         result << field << " " << carried << ", fresh " << computed << "; ";
     };
-    compare("key", worker->current->key, fresh.key);
-    compare("pawnKey", worker->current->pawnKey, fresh.pawnKey);
-    compare("materialIndex", worker->current->materialIndex, fresh.materialIndex);
-    compare("psqScore", worker->current->psqScore, fresh.psqScore);
-    compare("KeyHistory[gamePly]", worker->KeyHistory[worker->gamePly], worker->current->key);
+    compare("key", pos->current->key, fresh.key);
+    compare("pawnKey", pos->current->pawnKey, fresh.pawnKey);
+    compare("materialIndex", pos->current->materialIndex, fresh.materialIndex);
+    compare("psqScore", pos->current->psqScore, fresh.psqScore);
+    compare("KeyHistory[gamePly]", pos->keyHistory[pos->gamePly], pos->current->key);
     return result;
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "board/attackmaps.h"
 
@@ -15,14 +15,14 @@ namespace support {
 
 // Attack maps of the current node, recomputed whatever evalKey says.
 inline void freshMaps() {
-    worker->current->evalKey = 0;
+    pos->current->evalKey = 0;
     refreshAttackMaps();
 }
 
 inline bool sideToMoveInCheck() {
-    const PositionState* st = worker->current;
+    const PositionState* st = pos->current;
     const Bitboard enemy = st->turn == White ? st->blackAttacks : st->whiteAttacks;
-    return (enemy & worker->board.bitboards[WhiteKing + st->turn]) != 0;
+    return (enemy & pos->board.bitboards[WhiteKing + st->turn]) != 0;
 }
 
 // The node's pseudo-legal list as the search builds it (evasions in check), maps refreshed.
@@ -31,7 +31,7 @@ inline std::vector<Move> pseudoLegalMoves() {
     ScoredMove list[MaxMoves];
     ScoredMove* end = sideToMoveInCheck()
         ? generateEvasions(list)
-        : generateQuiets(generateCaptures(worker->board.bitboards[worker->current->turn ^ 1], list));
+        : generateQuiets(generateCaptures(pos->board.bitboards[pos->current->turn ^ 1], list));
     std::vector<Move> moves;
     for (ScoredMove* e = list; e < end; ++e) {
         Move m = Move(*e);
@@ -51,8 +51,8 @@ inline std::vector<Move> pseudoLegalMoves() {
 inline bool playIfLegal(Move m) {
     makeMove(m);
     freshMaps();
-    const Bitboard own = worker->current->turn == White ? worker->current->whiteAttacks : worker->current->blackAttacks;
-    if (!(own & worker->board.bitboards[WhiteKing + (worker->current->turn ^ 1)])) return true;
+    const Bitboard own = pos->current->turn == White ? pos->current->whiteAttacks : pos->current->blackAttacks;
+    if (!(own & pos->board.bitboards[WhiteKing + (pos->current->turn ^ 1)])) return true;
     unmakeMove(m);
     freshMaps();
     return false;
@@ -83,7 +83,7 @@ inline std::string currentFen() {
     for (int rank = 7; rank >= 0; --rank) {
         int gap = 0;
         for (int file = 0; file < 8; ++file) {
-            int p = worker->board.squares[rank * 8 + file];
+            int p = pos->board.squares[rank * 8 + file];
             if (!p) { ++gap; continue; }
             if (gap) fen += char('0' + gap), gap = 0;
             fen += Letters[p];
@@ -91,17 +91,17 @@ inline std::string currentFen() {
         if (gap) fen += char('0' + gap);
         if (rank) fen += '/';
     }
-    fen += worker->current->turn == White ? " w " : " b ";
-    const int rights = worker->current->castleRights;
+    fen += pos->current->turn == White ? " w " : " b ";
+    const int rights = pos->current->castleRights;
     if (rights & CastleWhiteShort) fen += 'K';
     if (rights & CastleWhiteLong)  fen += 'Q';
     if (rights & CastleBlackShort) fen += 'k';
     if (rights & CastleBlackLong)  fen += 'q';
     if (!rights) fen += '-';
-    if (worker->current->epSquare) {
+    if (pos->current->epSquare) {
         fen += ' ';
-        fen += char('a' + fileOf(worker->current->epSquare));
-        fen += char('1' + rankOf(worker->current->epSquare));
+        fen += char('a' + fileOf(pos->current->epSquare));
+        fen += char('1' + rankOf(pos->current->epSquare));
     } else
         fen += " -";
     return fen + " 0 1";

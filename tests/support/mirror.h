@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 #include "board/attacks.h"
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "board/attackmaps.h"
@@ -65,9 +65,9 @@ inline bool operator==(const EvalOutputs& a, const EvalOutputs& b) {
 }
 
 inline EvalOutputs evaluateWith(void (*build)()) {
-    worker->current->evalKey = 0;
+    pos->current->evalKey = 0;
     build();
-    const PositionState* st = worker->current;
+    const PositionState* st = pos->current;
     return { st->score, st->positionalScore, st->evalScale, st->whiteAttacks, st->blackAttacks,
              st->whitePawnAttacks, st->blackPawnAttacks, st->passers };
 }
@@ -76,12 +76,12 @@ inline EvalOutputs evaluateWith(void (*build)()) {
 inline Bitboard attacksFromScratch(int colour) {
     const Bitboard occ = occupancy();
     Bitboard a = KingAttacks[kingSquare(colour)];
-    for (Bitboard b = worker->board.bitboards[WhitePawn + colour]; b; ) a |= PawnAttacks[colour][popLsb(b)];
-    for (Bitboard b = worker->board.bitboards[WhiteKnight + colour]; b; ) a |= KnightAttacks[popLsb(b)];
-    for (Bitboard b = worker->board.bitboards[WhiteLightBishop + colour] | worker->board.bitboards[WhiteDarkBishop + colour]
-                    | worker->board.bitboards[WhiteQueen + colour]; b; )
+    for (Bitboard b = pos->board.bitboards[WhitePawn + colour]; b; ) a |= PawnAttacks[colour][popLsb(b)];
+    for (Bitboard b = pos->board.bitboards[WhiteKnight + colour]; b; ) a |= KnightAttacks[popLsb(b)];
+    for (Bitboard b = pos->board.bitboards[WhiteLightBishop + colour] | pos->board.bitboards[WhiteDarkBishop + colour]
+                    | pos->board.bitboards[WhiteQueen + colour]; b; )
         a |= slowBishopAttacks(popLsb(b), occ);
-    for (Bitboard b = worker->board.bitboards[WhiteRook + colour] | worker->board.bitboards[WhiteQueen + colour]; b; )
+    for (Bitboard b = pos->board.bitboards[WhiteRook + colour] | pos->board.bitboards[WhiteQueen + colour]; b; )
         a |= slowRookAttacks(popLsb(b), occ);
     return a;
 }
@@ -107,13 +107,13 @@ inline std::string checkMirror(const std::string& fen) {
     }
     if (p.whiteAttacks != attacksFromScratch(White) || p.blackAttacks != attacksFromScratch(Black))
         fail("attack maps differ from a recomputation");
-    worker->current->evalKey = 0;
-    worker->current->whiteAttacks = worker->current->blackAttacks = worker->current->whitePawnAttacks = worker->current->blackPawnAttacks = 0;
+    pos->current->evalKey = 0;
+    pos->current->whiteAttacks = pos->current->blackAttacks = pos->current->whitePawnAttacks = pos->current->blackPawnAttacks = 0;
     refreshAttackMaps();
-    if (worker->current->whiteAttacks != p.whiteAttacks || worker->current->blackAttacks != p.blackAttacks
-        || worker->current->whitePawnAttacks != p.whitePawnAttacks || worker->current->blackPawnAttacks != p.blackPawnAttacks)
+    if (pos->current->whiteAttacks != p.whiteAttacks || pos->current->blackAttacks != p.blackAttacks
+        || pos->current->whitePawnAttacks != p.whitePawnAttacks || pos->current->blackPawnAttacks != p.blackPawnAttacks)
         fail("attack maps differ from those of refreshAttackMaps");
-    if (p.passers & ~(worker->board.bitboards[WhitePawn] | worker->board.bitboards[BlackPawn]))
+    if (p.passers & ~(pos->board.bitboards[WhitePawn] | pos->board.bitboards[BlackPawn]))
         fail("passers holds a square without a pawn");
     evalOptions.spaceEvaluation = true;
     const int pSpace = evaluateWith(evaluatePortable).score;

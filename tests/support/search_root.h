@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <cstring>
-#include "board/worker.h"
+#include "search/searcher.h"
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "search/control.h"
@@ -22,18 +22,18 @@ protected:
     // The root as the search driver leaves it: a fresh worker, fresh tables and history, a new
     // table generation, and no input poll (no GUI is listening).
     void setRoot(const char* fen) {
-        resetWorker(worker);
+        resetSearcher(searcher);
         newGame();
         clearPvHash();
         ASSERT_TRUE(setupFromFen(fen)) << fen;
         hashDate++;
-        worker->pollDue = UINT64_MAX;
+        searcher->pollDue = UINT64_MAX;
     }
 
     // The static score of the root, with its attack maps, as a caller without NeedEval expects.
     int rootScore() {
         evaluate();
-        return worker->current->score;
+        return pos->current->score;
     }
 
     bool storedFailLow(int beta, int depth) {
