@@ -32,6 +32,12 @@ constexpr const char* EngineName = "Vesk 1.1";
 #endif
 #undef VESK_EDITION
 
+// Each build as one bit, so that a feature can name the builds that have it in one mask (the
+// option table's rows do): the basic 32-bit build, the full builds (vesk and vesk-32, and the
+// cross builds of vesk), and the plus build (and the browser build made from it).
+enum BuildBit : unsigned { BasicBit = 1, FullBit = 2, PlusBit = 4 };
+constexpr unsigned ThisBuild = BasicBuild ? BasicBit : PlusBuild ? PlusBit : FullBit;
+
 #if defined(VESK_PLUS) && (defined(VESK_BASIC) || UINTPTR_MAX <= 0xFFFFFFFFu)
 #error "the plus build is a 64-bit build with the full option set"
 #endif

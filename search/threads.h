@@ -54,6 +54,7 @@ void     recordHelperIteration(int depth, Move best, int score);   // a helper's
 // arguments.
 bool     deeperHelperResult(int* depth, Move* best, int* score, const Move** line);
 #else
+inline void     setThreads(int, bool) {}
 inline void     startHelpers(HelperTask, uint64_t) {}
 inline void     stopHelpers() {}
 inline bool     pauseHelpers() { return false; }

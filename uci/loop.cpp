@@ -22,7 +22,9 @@ static char inputLine[InputLineSize];   // the line being executed, zero-termina
 static bool inputEnded;                 // standard input has reached its end
 
 static void dispatchLine();
+static void dispatchDuringSearch();
 static void dispatchDuringBenchmark();
+static void printReady();
 static void printIdentification();
 static void printHeldResult();
 
@@ -68,52 +70,67 @@ void executeLine(const char* line) {
 }
 
 // Commands are recognised by fixed leading characters, in this order; "position", "go",
-// "setoption" and "bench" only by their first letters, the others as the whole line.
+// "setoption" and "bench" only by their first letters, the others as the whole line. A line
+// read while a search or a count runs (from the input poll) goes to a dispatcher of its own,
+// which knows only the commands that may act then.
 static void dispatchLine() {
-    const char* line      = inputLine;
-    const bool  searching = session.phase == SearchPhase::Searching;
+    const char* line = inputLine;
     if (session.mode != LoopMode::Commands) {
         dispatchDuringBenchmark();
-    } else if (!searching && (!strcmp(line, "d") || !strcmp(line, "eval"))) {
+    } else if (session.phase == SearchPhase::Searching) {
+        dispatchDuringSearch();
+    } else if (!strcmp(line, "d") || !strcmp(line, "eval")) {
         if (line[0] == 'd') printDiagram(); else printEvaluation(true);
     } else if (!strcmp(line, "uci")) {
         printIdentification();
-        if (!searching) newGame();
+        newGame();
     } else if (!strcmp(line, "ucinewgame")) {
         // Each game stands alone: nothing the last one proved may answer for this one, so
         // the principal variations go too, as with "Clear Hash".
-        if (!searching) {
-            newGame();
-            clearPvHash();
-        }
+        newGame();
+        clearPvHash();
     } else if (!strcmp(line, "isready")) {
-        printf("readyok\n");
-        fflush(stdout);
+        printReady();
     } else if (!strncmp(line, "position", 8)) {
-        if (!searching) setPosition(line);
+        setPosition(line);
     } else if (!strncmp(line, "go", 2)) {
-        if (!searching) {
-            if (!strncmp(line, "go perft", 8) && (!line[8] || line[8] == ' ')) runPerft(readNumber(line + 8));
-            else startSearch(line);
-        }
+        if (!strncmp(line, "go perft", 8) && (!line[8] || line[8] == ' ')) runPerft(readNumber(line + 8));
+        else startSearch(line);
     } else if (!strncmp(line, "setoption", 9)) {
         scanOptions(line);
     } else if (!strcmp(line, "stop")) {
         signals.stopRequested = 1;
-        if (searching) signals.stopCommanded = 1;
-        else if (session.phase == SearchPhase::HoldingResult) printHeldResult();
+        if (session.phase == SearchPhase::HoldingResult) printHeldResult();
     } else if (!strcmp(line, "ponderhit")) {
-        // Only a pondering search has a ponderhit to act on: a stray one must not start the
-        // clock of a fixed-depth, node or movetime search.
-        if (searching) {
-            if (limits.ponderPending) ponderHit();
-        } else if (session.phase == SearchPhase::HoldingResult && !limits.infiniteSearch) {
-            printHeldResult();
-        }
+        // A held result of a pondering search is answered; an infinite search waits for "stop".
+        if (session.phase == SearchPhase::HoldingResult && !limits.infiniteSearch) printHeldResult();
     } else if (!strcmp(line, "quit")) {
         quit();
     } else if (!strncmp(line, "bench", 5)) {
-        if (!searching) runBenchmark(line);
+        runBenchmark(line);
+    }
+}
+
+// During a search: nothing may set up, start, reset or print a position under it, so only
+// these act. "uci" is answered without the new game it otherwise begins, options go through
+// the table's scan (which knows what may change now), "stop" ends the search and has its
+// answer printed, and "ponderhit" switches the clock on, only for a pondering search: a stray
+// one must not start the clock of a fixed-depth, node or movetime search.
+static void dispatchDuringSearch() {
+    const char* line = inputLine;
+    if (!strcmp(line, "uci")) {
+        printIdentification();
+    } else if (!strcmp(line, "isready")) {
+        printReady();
+    } else if (!strncmp(line, "setoption", 9)) {
+        scanOptions(line);
+    } else if (!strcmp(line, "stop")) {
+        signals.stopRequested = 1;
+        signals.stopCommanded = 1;
+    } else if (!strcmp(line, "ponderhit")) {
+        if (limits.ponderPending) ponderHit();
+    } else if (!strcmp(line, "quit")) {
+        quit();
     }
 }
 
@@ -125,14 +142,18 @@ static void dispatchLine() {
 static void dispatchDuringBenchmark() {
     const char* line = inputLine;
     if (!strcmp(line, "isready")) {
-        printf("readyok\n");
-        fflush(stdout);
+        printReady();
     } else if (!strcmp(line, "stop")) {
         signals.stopRequested = 1;
     } else if (!strcmp(line, "quit")) {
         session.inputShut   = true;
         session.quitPending = true;
     }
+}
+
+static void printReady() {
+    printf("readyok\n");
+    fflush(stdout);
 }
 
 static void printIdentification() {

@@ -25,11 +25,11 @@ enum class OptionType { Spin,
 enum : unsigned {
     ActsDuringSearch = 1,   // the scan applies it also while a search runs (else it is ignored then)
     EndsSearch       = 2,   // a change ends the running search (an idle engine is unaffected)
-    NotOffered       = 4,   // the build holds the option at its default: "uci" leaves it out and the scan ignores it
 };
 
-// The basic build offers the first four options and holds the others at values of its own.
-constexpr unsigned FullOnly = BasicBuild ? unsigned(NotOffered) : 0u;
+// Which builds offer a row (base/build.h). A build that does not offer an option holds it at
+// its default: "uci" leaves it out and the scan ignores it.
+constexpr unsigned AllBuilds = BasicBit | FullBit | PlusBit, NotBasic = FullBit | PlusBit, PlusOnly = PlusBit;
 
 struct OptionRow {
     const char*        name;   // as "uci" lists it; its first word is the key the scan looks for
@@ -40,6 +40,7 @@ struct OptionRow {
     const char* const* vars;           // combo only: its values, each known by its first letter
     void (*set)(int value);            // spin: the number; check: 0 or 1; combo: the index
     unsigned flags;
+    unsigned builds;                   // the builds that offer it (BuildBit mask)
 };
 
 void setHash(int megabytes) {
@@ -68,7 +69,6 @@ void setSpace(int on) { evalOptions.spaceEvaluation = on; }
 void setFavor(int index) { evalOptions.favor = index == 0 ? 1 : index == 2 ? -1
                                                                            : 0; }
 
-#if !defined(VESK_BASIC)
 // The evaluation buttons plant permanent bounds just beyond the mate threshold.
 constexpr int FixedWin = MateBound + 1;
 
@@ -93,15 +93,12 @@ void drawButton(int) {
 void blackWinsButton(int) {
     plantOnRoot([](int turn) { if (turn == White) fixUpper(-FixedWin); else fixLower(FixedWin); });
 }
-#endif
 
-#if defined(VESK_PLUS)
-// Set during a search, the count acts from the next one.
+// Set during a search, the count acts from the next one. The single-threaded builds hold it at 1.
 void setThreadsOption(int count) { setThreads(count, session.phase != SearchPhase::Searching); }
 
 // Takes effect at the next "position": the castling field and the move text change with it.
 void setChess960(int on) { chess960Setting = on != 0; }
-#endif
 
 constexpr OptionType Spin = OptionType::Spin, Check = OptionType::Check, Combo = OptionType::Combo,
                      Button = OptionType::Button;
@@ -111,27 +108,25 @@ constexpr unsigned Always   = ActsDuringSearch;
 // decide which option a name's first word names. The basic build offers the first four.
 const OptionRow Options[] = {
     // clang-format off
-    {"Hash",              Spin,   DefaultHashMb, MinHashMb, MaxHashMb,  nullptr,     setHash,         0},
-    {"Ponder",            Check,  0,             0,         0,          nullptr,     setPonder,       Always},
-    {"MultiPV",           Spin,   1,             1,         MaxMultiPv, nullptr,     setMultiPv,      Always | EndsSearch},
-    {"Clear Hash",        Button, 0,             0,         0,          nullptr,     clearHashButton, Always},
-    {"Aspiration Search", Check,  1,             0,         0,          nullptr,     setAspiration,   Always | FullOnly},
-    {"1/2 Ply Search",    Check,  0,             0,         0,          nullptr,     setHalfPly,      Always | FullOnly},
+    {"Hash",              Spin,   DefaultHashMb, MinHashMb, MaxHashMb,  nullptr,     setHash,          0,                    AllBuilds},
+    {"Ponder",            Check,  0,             0,         0,          nullptr,     setPonder,        Always,               AllBuilds},
+    {"MultiPV",           Spin,   1,             1,         MaxMultiPv, nullptr,     setMultiPv,       Always | EndsSearch,  AllBuilds},
+    {"Clear Hash",        Button, 0,             0,         0,          nullptr,     clearHashButton,  Always,               AllBuilds},
+    {"Aspiration Search", Check,  1,             0,         0,          nullptr,     setAspiration,    Always,               NotBasic},
+    {"1/2 Ply Search",    Check,  0,             0,         0,          nullptr,     setHalfPly,       Always,               NotBasic},
     // The basic build never prints the fail-low lines of the aspiration windows.
-    {"Extended Info",     Check,  !BasicBuild,   0,         0,          nullptr,     setExtendedInfo, Always | FullOnly},
-    {"Space Evaluation",  Check,  0,             0,         0,          nullptr,     setSpace,        Always | FullOnly},
-    {"Favor",             Combo,  1,             0,         0,          FavorValues, setFavor,        Always | FullOnly},
-#if !defined(VESK_BASIC)
-    {"+- Evaluation",     Button, 0,             0,         0,          nullptr,     whiteWinsButton, Always},
-    {"= Evaluation",      Button, 0,             0,         0,          nullptr,     drawButton,      Always},
-    {"-+ Evaluation",     Button, 0,             0,         0,          nullptr,     blackWinsButton, Always},
-#endif
-#if defined(VESK_PLUS)
-    {"Threads",           Spin,   1,             1,         MaxThreads, nullptr,     setThreadsOption, Always},
-    {"UCI_Chess960",      Check,  0,             0,         0,          nullptr,     setChess960,     Always},
-#endif
+    {"Extended Info",     Check,  !BasicBuild,   0,         0,          nullptr,     setExtendedInfo,  Always,               NotBasic},
+    {"Space Evaluation",  Check,  0,             0,         0,          nullptr,     setSpace,         Always,               NotBasic},
+    {"Favor",             Combo,  1,             0,         0,          FavorValues, setFavor,         Always,               NotBasic},
+    {"+- Evaluation",     Button, 0,             0,         0,          nullptr,     whiteWinsButton,  Always,               NotBasic},
+    {"= Evaluation",      Button, 0,             0,         0,          nullptr,     drawButton,       Always,               NotBasic},
+    {"-+ Evaluation",     Button, 0,             0,         0,          nullptr,     blackWinsButton,  Always,               NotBasic},
+    {"Threads",           Spin,   1,             1,         MaxThreads, nullptr,     setThreadsOption, Always,               PlusOnly},
+    {"UCI_Chess960",      Check,  0,             0,         0,          nullptr,     setChess960,      Always,               PlusOnly},
     // clang-format on
 };
+
+bool offeredIn(const OptionRow& row, unsigned build) { return (row.builds & build) != 0; }
 
 size_t keyLength(const char* name) { return strcspn(name, " "); }
 
@@ -162,15 +157,17 @@ int readValue(const OptionRow& row, const char* value) {
 
 const OptionRow* findOption(const char* word) {
     for (const OptionRow& row : Options)
-        if (!(row.flags & NotOffered) && !strncasecmp(word, row.name, keyLength(row.name))) return &row;
+        if (offeredIn(row, ThisBuild) && !strncasecmp(word, row.name, keyLength(row.name))) return &row;
     return nullptr;
 }
 
 }   // namespace
 
-void printOptions() {
+void printOptions() { printOptionsOf(ThisBuild); }
+
+void printOptionsOf(unsigned build) {
     for (const OptionRow& row : Options) {
-        if (row.flags & NotOffered) continue;
+        if (!offeredIn(row, build)) continue;
         printf("option name %s type ", row.name);
         switch (row.type) {
         case OptionType::Spin:

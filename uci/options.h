@@ -3,5 +3,6 @@
 #pragma once
 
 void printOptions();                  // the option lines of the "uci" answer, in table order
+void printOptionsOf(unsigned build);  // the lines another build (a BuildBit, base/build.h) prints there
 void scanOptions(const char* line);   // "setoption name <Name> [value <Value>]"
 void resetOptions();                  // every option that holds a value back at its default
