@@ -27,8 +27,9 @@ enum RootEnd { NoRootMove, AnsweredAtOnce, IterationsDone, MateLimitReached };
 static RootEnd searchFromRoot();
 static bool    answerAtOnce();
 static bool    mateFromRoot(int* value);
-static bool    iterate();
-static void    searchAsHelper(int helper);
+static bool    deepen(int number);
+static void    deepenAsHelper(int number);
+static void    recordIteration(int depth, int score);
 static void    adoptDeeperHelper();
 static bool    finishSearch(bool byItself);
 static void announceMove(Move move, int number);
@@ -42,8 +43,6 @@ static ScoredMove withScore(Move move, int score) {
     return ScoredMove((uint32_t(uint16_t(score)) << 16) | move);
 }
 
-static int helperDepthLimit;   // the helpers' iterations run while their depth is below it
-static int mainDepthDone;      // the main searcher's last completed iteration in this search (0: none)
 
 bool runSearch(const SearchRequest& request) {
     limits                = request.limits;
@@ -65,9 +64,9 @@ bool runSearch(const SearchRequest& request) {
     // whose quiescence looks can be long in a position full of captures; an abort there plays
     // the fallback move. After an abort the board stands deep in the tree, and the helpers
     // may still be searching: they are stopped before the root is put back.
-    RootEnd end    = NoRootMove;
-    auto    search = [&end] { end = searchFromRoot(); };
-    mainDepthDone  = 0;
+    RootEnd end              = NoRootMove;
+    auto    search           = [&end] { end = searchFromRoot(); };
+    searcher->completedDepth = 0;
     if (!runAbortable(search)) {
         stopHelpers();
         restoreRoot();
@@ -93,9 +92,8 @@ static RootEnd searchFromRoot() {
     rootResult.bestMove = first;
     if (!limits.untimed && answerAtOnce()) return AnsweredAtOnce;
 
-    helperDepthLimit = limits.maxDepth < FixedDepth ? limits.maxDepth : FixedDepth;
-    startHelpers(searchAsHelper, limits.nodeLimit);
-    bool byItself = iterate();
+    startHelpers(deepenAsHelper, limits.nodeLimit);
+    bool byItself = deepen(0);
     stopHelpers();
     if (byItself) adoptDeeperHelper();   // a proven mate within the limit stays the main searcher's
     return byItself ? IterationsDone : MateLimitReached;
@@ -165,82 +163,6 @@ static bool mateFromRoot(int* value) {
     return true;
 }
 
-// Iterative deepening in half plies. From AspirationIteration on, each iteration starts
-// with a window of +-AspirationWindow around the previous score; a failure widens only the
-// failing side, doubling the step, and once the step reaches AspirationGiveUp the full window
-// is used. A fail high also deepens the iteration by a ply, since the move that failed high
-// is worth a deeper look.
-// True when the iterations ran out, false when the mate limit ended them.
-static bool iterate() {
-    const bool useAspiration = options.aspiration;
-    const bool failLowLines  = options.extendedInfo;
-    const int  step          = options.halfPly ? 1 : PlyUnit;
-
-    // FixedDepth marks a permanent bound in the hash table; no iteration may store it.
-    const int depthLimit = limits.maxDepth < FixedDepth ? limits.maxDepth : FixedDepth;
-
-    int depth = OnePlyDepth, previous = -MateScore;
-    rootResult.scoreDropped    = 0;
-    rootResult.bestMoveChanged = 0;
-    while (depth < depthLimit) {
-        clearPlies();
-        int iteration = iterationOf(depth);
-        int score;
-        if (rootResult.lines > 1) {
-            score = searchRootMulti(depth);
-        } else if (iteration >= AspirationIteration && useAspiration) {
-            int delta = AspirationWindow, alpha = previous - AspirationWindow, beta = previous + AspirationWindow;
-            for (;;) {
-                if (delta >= AspirationGiveUp) { score = searchRoot(-MateScore, MateScore, depth); break; }
-                score = searchRoot(alpha, beta, depth);
-                if (score <= alpha) {
-                    // The walk behind a printed line writes that line back to the hash
-                    // tables, so it runs unprinted too: which lines are shown must not
-                    // change what the next search finds in the tables.
-                    if (failLowLines)
-                        printInfo(iteration, alpha, beta, score);
-                    else
-                        collectRootPv();
-                    alpha -= delta;
-                    delta *= 2;
-                } else if (score >= beta) {
-                    printInfo(iteration, alpha, beta, score);
-                    beta += delta;
-                    rootResult.completedDepth = depth;
-                    delta *= 2;
-                    rootResult.iterationTime = int32_t(tickCount() - rootResult.startTime);
-                    if (depth < limits.maxDepth && depth + PlyUnit < FixedDepth) {
-                        depth += PlyUnit;
-                        iteration = iterationOf(depth);
-                    }
-                    pollInput(0);
-                    clearPlies();
-                } else {
-                    break;
-                }
-            }
-        } else {
-            score = searchRoot(-MateScore, MateScore, depth);
-        }
-        if (iteration > QuietIterations && rootResult.lines == 1) printInfo(iteration, -MateScore, MateScore, score);
-
-        pos->states[0].score = int16_t(score);
-        rootResult.completedDepth = depth;
-        mainDepthDone             = depth;
-        rootResult.scoreDropped   = score < previous - ScoreDropMargin;
-        rootResult.iterationTime  = int32_t(tickCount() - rootResult.startTime);
-        previous                  = score;
-        if (limits.mateLimit && score > MateBound && movesToMate(score) <= limits.mateLimit) {
-            // The proof is the line of this iteration; below iteration 6 none was printed.
-            if (iteration <= QuietIterations && rootResult.lines == 1) printInfo(iteration, -MateScore, MateScore, score);
-            return false;
-        }
-        pollInput(0);
-        depth += step;
-    }
-    return true;
-}
-
 // Helper n searches its iterations in blocks of HelperBlock[n] consecutive depths and skips
 // the blocks between them, HelperPhase[n] shifting where its blocks begin; helpers beyond
 // HelperPatterns repeat the pattern. So the helpers spread over the iteration the main
@@ -256,47 +178,130 @@ static bool helperSkips(int helper, int depth) {
     return (iterationOf(depth) + pos->gamePly + HelperPhase[n]) / HelperBlock[n] % 2 != 0;
 }
 
-// A helper deepens as the main searcher does, with the same aspiration windows, but prints
-// nothing and tells the clock nothing: its stores into the tables are its result, and the
-// last iteration it completes is offered to the main searcher at the end (adoptDeeperHelper).
-static void searchAsHelper(int helper) {
-    evaluate();
-    int previous = -MateScore;
-    for (int depth = OnePlyDepth; depth < helperDepthLimit; depth += PlyUnit) {
-        if (helperSkips(helper, depth)) continue;
+// Iterative deepening in half plies, on every searcher of the pool: number 0 is the main
+// searcher, n helper n. From AspirationIteration on, each iteration starts with a window of
+// +-AspirationWindow around the previous score; a failure widens only the failing side,
+// doubling the step, and once the step reaches AspirationGiveUp the full window is used.
+//
+// Only the main searcher prints, keeps the clock (the completed depth and iteration time of
+// rootResult, which the budget reads), reads input between iterations, searches MultiPV lines
+// and half plies, and ends the search at a proven mate; and only it deepens an iteration by a
+// ply when a move fails high, since the move that failed high is worth a deeper look. A helper
+// skips the iterations of its pattern and leaves its result in its own record (recordIteration),
+// which the main searcher weighs at the end (adoptDeeperHelper).
+// True when the iterations ran out, false when the mate limit ended them.
+static bool deepen(int number) {
+    const bool main          = number == 0;
+    const bool useAspiration = options.aspiration;
+    const bool failLowLines  = options.extendedInfo;
+    const bool multiPv       = main && rootResult.lines > 1;
+    const int  step          = main && options.halfPly ? 1 : PlyUnit;
+
+    // FixedDepth marks a permanent bound in the hash table; no iteration may store it.
+    const int depthLimit = limits.maxDepth < FixedDepth ? limits.maxDepth : FixedDepth;
+
+    int depth = OnePlyDepth, previous = -MateScore;
+    if (main) {
+        rootResult.scoreDropped    = 0;
+        rootResult.bestMoveChanged = 0;
+    }
+    for (; depth < depthLimit; depth += step) {
+        if (!main && helperSkips(number, depth)) continue;
         clearPlies();
+        int iteration = iterationOf(depth);
         int score;
-        if (iterationOf(depth) < AspirationIteration || !options.aspiration) {
-            score = searchRoot(-MateScore, MateScore, depth);
-        } else {
+        if (multiPv) {
+            score = searchRootMulti(depth);
+        } else if (iteration >= AspirationIteration && useAspiration) {
             int delta = AspirationWindow, alpha = previous - AspirationWindow, beta = previous + AspirationWindow;
             for (;;) {
-                score = delta >= AspirationGiveUp ? searchRoot(-MateScore, MateScore, depth) : searchRoot(alpha, beta, depth);
-                if (delta >= AspirationGiveUp || (score > alpha && score < beta)) break;
-                if (score <= alpha) alpha -= delta;
-                else beta += delta;
-                delta *= 2;
+                if (delta >= AspirationGiveUp) { score = searchRoot(-MateScore, MateScore, depth); break; }
+                score = searchRoot(alpha, beta, depth);
+                if (score <= alpha) {
+                    // The walk behind a printed line writes that line back to the hash
+                    // tables, so it runs unprinted too: which lines are shown must not
+                    // change what the next search finds in the tables.
+                    if (main && failLowLines)
+                        printInfo(iteration, alpha, beta, score);
+                    else if (main)
+                        collectRootPv();
+                    alpha -= delta;
+                    delta *= 2;
+                } else if (score >= beta) {
+                    if (main) printInfo(iteration, alpha, beta, score);
+                    beta += delta;
+                    delta *= 2;
+                    if (!main) continue;
+                    rootResult.completedDepth = depth;
+                    rootResult.iterationTime  = int32_t(tickCount() - rootResult.startTime);
+                    if (depth < limits.maxDepth && depth + PlyUnit < FixedDepth) {
+                        depth += PlyUnit;
+                        iteration = iterationOf(depth);
+                    }
+                    pollInput(0);
+                    clearPlies();
+                } else {
+                    break;
+                }
             }
+        } else {
+            score = searchRoot(-MateScore, MateScore, depth);
         }
-        previous = score;
-        // The root list is sorted with the move that settled the score in front.
-        recordHelperIteration(depth, Move(pos->states[0].moves[0]), score);
+        const int before = previous;
+        previous         = score;
+        recordIteration(depth, score);
+        if (!main) continue;
+        if (iteration > QuietIterations && rootResult.lines == 1) printInfo(iteration, -MateScore, MateScore, score);
+
+        pos->states[0].score      = int16_t(score);
+        rootResult.completedDepth = depth;
+        rootResult.scoreDropped   = score < before - ScoreDropMargin;
+        rootResult.iterationTime  = int32_t(tickCount() - rootResult.startTime);
+        if (limits.mateLimit && score > MateBound && movesToMate(score) <= limits.mateLimit) {
+            // The proof is the line of this iteration; below iteration 6 none was printed.
+            if (iteration <= QuietIterations && rootResult.lines == 1) printInfo(iteration, -MateScore, MateScore, score);
+            return false;
+        }
+        pollInput(0);
     }
+    return true;
+}
+
+// A helper's task: the deepening loop from its copy of the main searcher's root.
+static void deepenAsHelper(int number) {
+    evaluate();
+    deepen(number);
+}
+
+// A searcher completed an iteration: its record keeps the depth, the move in front of the root
+// list (sorted with the move that settled the score first), the score and the line it was
+// found with. A helper's round resumed after an option starts again at one ply and does not
+// overwrite a deeper iteration it completed before.
+static void recordIteration(int depth, int score) {
+    if (depth <= searcher->completedDepth) return;
+    searcher->completedDepth = depth;
+    searcher->bestMove       = Move(pos->states[0].moves[0]);
+    searcher->bestScore      = score;
+#if defined(VESK_THREADS)
+    memcpy(searcher->bestLine, searcher->searchedLine[0], sizeof searcher->bestLine);
+#endif
 }
 
 // When the search ends, a helper may have completed a deeper iteration than the main
 // searcher. Its move is played when its score is also higher than the main searcher's: the
 // deeper look found more for the side to move. Its line is printed once more, so that the
-// last info line leads with the bestmove. Lines > 1 are the main searcher's alone.
+// last info line leads with the bestmove. Lines > 1 are the main searcher's alone. The main
+// searcher's score is its answer's (rootResult), which a move that beat the last completed
+// iteration's may have raised.
 static void adoptDeeperHelper() {
     if (rootResult.lines > 1) return;
-    int         depth = mainDepthDone, score = rootResult.bestScore;
-    Move        best  = 0;
-    const Move* line  = nullptr;
-    if (!deeperHelperResult(&depth, &best, &score, &line)) return;
-    rootResult.bestMove  = best;
-    rootResult.bestScore = score;
-    printLineOf(best, iterationOf(depth), score, line);
+    const Searcher* deeper = deepestBetterHelper(searcher->completedDepth, rootResult.bestScore);
+    if (!deeper) return;
+    rootResult.bestMove  = deeper->bestMove;
+    rootResult.bestScore = deeper->bestScore;
+#if defined(VESK_THREADS)
+    printLineOf(deeper->bestMove, iterationOf(deeper->completedDepth), deeper->bestScore, deeper->bestLine);
+#endif
 }
 
 // The root search. The first move gets the full window; the others must first beat alpha
@@ -335,20 +340,21 @@ int searchRoot(int alpha, int beta, int depth) {
             if (firstFailedLow && main) rootResult.bestScore = score;
         } else {
             score = -searchZw(-alpha, childDepth, ChildFlags);
-            if (score > alpha && !main) {
+            if (score > alpha) {
+                // A new best move is on its way. On the main searcher it stands as the best
+                // move while its full-window search runs, so that an abort in the middle
+                // plays it.
                 entry |= 1 << 16;
+                Move previousBest = 0;
+                if (main) {
+                    rootResult.bestMoveStable = 0;
+                    if (!firstFailedLow) rootResult.easyMove = 0;
+                    previousBest        = rootResult.bestMove;
+                    rootResult.bestMove = move;
+                }
                 score = -searchPv(-beta, -alpha, childDepth);
-            } else if (score > alpha) {
-                // A new best move is on its way. It stands as the best move while its
-                // full-window search runs, so that an abort in the middle plays it.
-                entry |= 1 << 16;
-                rootResult.bestMoveStable = 0;
-                if (!firstFailedLow) rootResult.easyMove = 0;
-                Move previousBest   = rootResult.bestMove;
-                rootResult.bestMove = move;
-                score = -searchPv(-beta, -alpha, childDepth);
-                if (score > alpha && depth >= BestMoveChangeDepth) rootResult.bestMoveChanged = 1;
-                if (score <= alpha) rootResult.bestMove = previousBest;
+                if (main && score > alpha && depth >= BestMoveChangeDepth) rootResult.bestMoveChanged = 1;
+                if (main && score <= alpha) rootResult.bestMove = previousBest;
             }
         }
         unmakeMove(move);
@@ -371,7 +377,9 @@ int searchRoot(int alpha, int beta, int depth) {
             }
         }
     }
-    if (alpha > alpha0) storeLower(main ? rootResult.bestMove : best, alpha, depth);
+    // best is the main searcher's rootResult.bestMove here too: a move that beat alpha only in
+    // the zero-window search gave the place back to the one before it.
+    if (alpha > alpha0) storeLower(best, alpha, depth);
     storeUpper(alpha, depth);
     sortRootList(list);
     return alpha;

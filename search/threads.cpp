@@ -1,12 +1,12 @@
-// search/threads.cpp: the helper threads, their workers, and how they start and end
+// search/threads.cpp: the searcher pool: the helpers' threads and searchers, how they start and end
 #include "search/threads.h"
 #if defined(VESK_THREADS)
 #include <atomic>
 #include <condition_variable>
-#include <csetjmp>
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include "search/abort.h"
 #include "search/searcher.h"
 
 // A helper polls its stop signal every this many nodes: a few tens of microseconds of search.
@@ -18,11 +18,7 @@ struct Helper {
     Searcher*             own;     // allocated once, with the thread
     std::thread           thread;
     std::atomic<uint64_t> nodes;   // its node count, published at every poll and at its end
-    int                   number;
-    int                   doneDepth;   // its last completed iteration in this search (0: none yet)
-    Move                  doneBest;    // that iteration's best move and score, and its line
-    int                   doneScore;
-    Move                  doneLine[MaxPvLength + 1];
+    int                   number;  // its place in the pool: 1 for the first helper (0 is the main searcher)
     bool                  leave;   // under the lock: end the thread
 };
 
@@ -52,13 +48,10 @@ uint64_t              roundNodeLimit;
 std::atomic<uint64_t> mainNodes;
 bool              roundOpen;   // the main searcher's: helpers were started and not yet stopped
 
-// One round's task, under the return point that pollHelper jumps to.
+// One round's task, under the return point that pollHelper leaves to.
 void runTask(Helper* h) {
-    if (!setjmp(searcher->searchReturn)) {
-        searcher->returnArmed = 1;
-        task(h->number);
-    }
-    searcher->returnArmed = 0;
+    auto run = [h] { task(h->number); };
+    runAbortable(run);
     h->nodes.store(cells->nodes, std::memory_order_relaxed);
 }
 
@@ -178,33 +171,22 @@ void stopHelpers() {
 void pollHelper() {
     searcher->pollDue = cells->nodes + HelperPollInterval;
     self->nodes.store(cells->nodes, std::memory_order_relaxed);
-    if (stopSignal.load(std::memory_order_relaxed)) longjmp(searcher->searchReturn, 1);
-    if (roundNodeLimit && mainNodes.load(std::memory_order_relaxed) + helperNodes() >= roundNodeLimit)
-        longjmp(searcher->searchReturn, 1);
+    if (stopSignal.load(std::memory_order_relaxed)) abandonTask();
+    if (roundNodeLimit && mainNodes.load(std::memory_order_relaxed) + helperNodes() >= roundNodeLimit) abandonTask();
 }
 
 void publishMainNodes(uint64_t nodes) { mainNodes.store(nodes, std::memory_order_relaxed); }
 
-// Written by the helper's own thread and read by the main searcher only once the meeting's lock
+// A helper's record is written by its own thread and read here only once the meeting's lock
 // has seen every helper idle, so it needs no atomics.
-void recordHelperIteration(int depth, Move best, int score) {
-    if (depth <= self->doneDepth) return;   // a round resumed after an option starts again at one ply
-    self->doneDepth = depth;
-    self->doneBest  = best;
-    self->doneScore = score;
-    memcpy(self->doneLine, searcher->searchedLine[0], sizeof self->doneLine);
-}
-
-bool deeperHelperResult(int* depth, Move* best, int* score, const Move** line) {
-    bool found = false;
+const Searcher* deepestBetterHelper(int depth, int score) {
+    const Searcher* found = nullptr;
     for (int i = 0; i < helperCount; i++) {
-        const Helper* h = helpers[i];
-        if (h->doneDepth <= *depth || h->doneScore <= *score || !h->doneBest) continue;
-        *depth = h->doneDepth;
-        *best  = h->doneBest;
-        *score = h->doneScore;
-        *line  = h->doneLine;
-        found  = true;
+        const Searcher* h = helpers[i]->own;
+        if (h->completedDepth <= depth || h->bestScore <= score || !h->bestMove) continue;
+        depth = h->completedDepth;
+        score = h->bestScore;
+        found = h;
     }
     return found;
 }
@@ -213,8 +195,8 @@ void forgetHelperRound() {
     applyThreads();
     for (int i = 0; i < helperCount; i++) {
         helpers[i]->nodes.store(0, std::memory_order_relaxed);
-        helpers[i]->own->core.cells.nodes = 0;
-        helpers[i]->doneDepth  = 0;
+        helpers[i]->own->core.cells.nodes    = 0;
+        helpers[i]->own->completedDepth       = 0;
     }
     mainNodes.store(0, std::memory_order_relaxed);
 }

@@ -48,11 +48,10 @@ uint64_t helperNodes();                  // nodes the helpers searched in this s
 void     forgetHelperRound();
 int      searcherCount();                // the main searcher and its helpers
 void     publishMainNodes(uint64_t nodes);   // the main searcher's count, for the helpers' node limit
-void     recordHelperIteration(int depth, Move best, int score);   // a helper's completed iteration
-// With the helpers idle: the deepest iteration a helper completed beyond *depth with a score above
-// *score, if any; its depth, best move, score and the line it found the score with replace the
-// arguments.
-bool     deeperHelperResult(int* depth, Move* best, int* score, const Move** line);
+// With the helpers idle: the helper whose record (Searcher::completedDepth, bestMove, bestScore,
+// bestLine) holds the deepest iteration completed beyond depth with a score above score, of
+// those that also beat every shallower one found; null when none did.
+const Searcher* deepestBetterHelper(int depth, int score);
 #else
 inline void     setThreads(int, bool) {}
 inline void     startHelpers(HelperTask, uint64_t) {}
@@ -64,8 +63,7 @@ inline uint64_t helperNodes() { return 0; }
 inline void     forgetHelperRound() {}
 inline int      searcherCount() { return 1; }
 inline void     publishMainNodes(uint64_t) {}
-inline void     recordHelperIteration(int, Move, int) {}
-inline bool     deeperHelperResult(int*, Move*, int*, const Move**) { return false; }
+inline const Searcher* deepestBetterHelper(int, int) { return nullptr; }
 #endif
 
 // Every searcher's nodes in this search: what "nodes" prints and what a node limit counts.
