@@ -1,6 +1,6 @@
 // board/history.h: the history cells that order quiet moves. Data only: the cells live in the
-// worker; the quiet-move generator reads them here, the picker (search/picker) credits and
-// halves them.
+// searcher's SearchCells (board/core.h); the quiet-move generator reads them here, the picker
+// (search/picker) credits and halves them.
 #pragma once
 #include "board/core.h"
 

@@ -1,6 +1,6 @@
 // board/incremental.h: the tables make-move sums and the slots it prefetches. Data only:
 // the evaluation fills the piece-square values and the pawn hash entries (eval/tables,
-// eval/pawns; each worker holds its own pawn hash); the search allocates, stores and probes
+// eval/pawns; each searcher holds its own pawn hash); the search allocates, stores and probes
 // the transposition table (search/hash).
 #pragma once
 #include <cstdint>

@@ -1,4 +1,4 @@
-// board/makemove.cpp: make, unmake and null move on the worker's position
+// board/makemove.cpp: make, unmake and null move on the searcher's position
 #include "board/makemove.h"
 #include <cassert>
 #include "base/platform.h"
@@ -25,7 +25,7 @@ static inline void prefetchPawnEntry(uint64_t pawnKey) {
 
 // The parent record is only read and the child only written, each through its own pointer:
 // __restrict lets the compiler keep the parent's fields in registers across the writes to the
-// worker's board, which for all it knows could lie inside either record.
+// position's board, which for all it knows could lie inside either record.
 static void promote(Move move, int to, int c, PositionState* N);
 static const CastleRule& makeCastle(Move move, int c, const PositionState* __restrict P, PositionState* __restrict N);
 static void makeCapture(Move move, int from, int to, int piece, int captured, const PositionState* __restrict P,

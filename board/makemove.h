@@ -1,4 +1,4 @@
-// board/makemove.h: make, unmake and null move on the worker's position
+// board/makemove.h: make, unmake and null move on the searcher's position
 #pragma once
 #include <cstdint>
 #include "board/types.h"

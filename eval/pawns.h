@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "board/incremental.h"   // PawnEntry
-#include "board/core.h"        // the worker's pawn hash, its slot and pawnEntryFor
+#include "board/core.h"        // the searcher's pawn hash, its slot and pawnEntryFor
 
 // True when the slot holds the entry of that pawn key.
 inline bool pawnEntryHolds(const PawnEntry* e, uint64_t pawnKey) { return e->key == uint32_t(pawnKey); }

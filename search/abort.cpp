@@ -1,10 +1,10 @@
-// search/abort.cpp: the worker's return point, armed around one task at a time
+// search/abort.cpp: the searcher's return point, armed around one task at a time
 #include "search/abort.h"
 #include <cassert>
 #include <csetjmp>
 #include "search/searcher.h"
 
-// Only worker fields are read after the jump: this frame's locals may not survive it.
+// Only searcher fields are read after the jump: this frame's locals may not survive it.
 bool runAbortable(void (*task)(void* context), void* context) {
     assert(!searcher->returnArmed);
     if (setjmp(searcher->searchReturn)) return false;

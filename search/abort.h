@@ -1,9 +1,9 @@
 // search/abort.h: abandoning a search. A task (a search, the benchmark, a perft count) runs
-// under the worker's return point; the input poll jumps back there when the task must end.
+// under the searcher's return point; the input poll jumps back there when the task must end.
 #pragma once
 
 // Runs task(context) with the return point armed. True when the task ran to its end, false
-// when the poll abandoned it: the task's own frames are gone then, and the worker's board and
+// when the poll abandoned it: the task's own frames are gone then, and the searcher's board and
 // stack stand at whatever node the poll was called from.
 bool runAbortable(void (*task)(void* context), void* context);
 

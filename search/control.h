@@ -85,7 +85,7 @@ extern RootResult rootResult;
 constexpr uint64_t PollInterval = 16384;
 
 // Input polling: checks the clock and executes waiting input; may not return (the task
-// running under the worker's return point is abandoned, search/abort). Implemented by the
+// running under the searcher's return point is abandoned, search/abort). Implemented by the
 // command loop (uci/poll), the one place where the search calls back up, together with the
 // tree poll and the start of the poll's schedule.
 void pollInput(int insideSearch);

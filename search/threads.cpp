@@ -25,7 +25,7 @@ struct Helper {
 Helper*    helpers[MaxThreads];
 int        helperCount;
 int        threadsWanted = 1;
-HelperTask task;
+HelperTask roundTask;
 thread_local Helper* self;   // the helper of this thread
 
 // The lock guards the round counter, the count of helpers still running and each helper's
@@ -50,7 +50,7 @@ bool              roundOpen;   // the main searcher's: helpers were started and 
 
 // One round's task, under the return point that pollHelper leaves to.
 void runTask(Helper* h) {
-    auto run = [h] { task(h->number); };
+    auto run = [h] { roundTask(h->number); };
     runAbortable(run);
     h->nodes.store(cells->nodes, std::memory_order_relaxed);
 }
@@ -96,13 +96,13 @@ void applyThreads() {
     }
 }
 
-// The helper's worker gets the main searcher's root: the board, record 0 with its root list
+// The helper's searcher gets the main searcher's root: the board, record 0 with its root list
 // and attack maps, the keys of the game so far for the repetition test, and the history
 // cells the main searcher has learnt so far this game, so that a helper orders its quiet
 // moves as well as the main searcher from its first node on. The board and gamePly come from
 // the main searcher's saved root, since a round that resumes after an option starts while the
 // main searcher stands deep in its tree; record 0 stays the root all search long. The picker
-// cursors of record 0 point into the main worker's list and are moved to the copy's. The node
+// cursors of record 0 point into the main searcher's list and are moved to the copy's. The node
 // count goes on from where the helper left it: only a new search sets it to zero.
 void copyRoot(Searcher* to) {
     const Searcher& from = mainSearcher;
@@ -147,7 +147,7 @@ void setThreads(int count, bool now) {
 
 void startHelpers(HelperTask helperTask, uint64_t nodeLimit) {
     if (!helperCount) return;
-    task           = helperTask;
+    roundTask      = helperTask;
     roundNodeLimit = nodeLimit;
     openRound();
 }

@@ -1,8 +1,9 @@
-// search/threads.h: the helper searchers of the plus build (one thread and worker each)
+// search/threads.h: the searcher pool of the plus build: the main searcher and its helpers
 //
-// Helpers run the same iterative deepening as the main searcher, on copies of its root and
-// workers of their own, and share only the transposition and PV tables with it, so their
-// results reach it through those tables. Those tables are read and written without locks:
+// Every searcher of the pool runs the same deepening loop (search/root.cpp's deepen); the
+// helpers, one thread and Searcher record each, run it on copies of the main searcher's root
+// and share only the transposition and PV tables with it, so their stores reach it through
+// those tables, and their last completed iterations through their records at the end. Those tables are read and written without locks:
 // a reader may see a slot that another thread is writing, with the fields of two stores
 // mixed. What guards every reader is what guards it against a key collision already: a slot
 // counts only when its key matches the position's, a bound is only a number within the
@@ -22,7 +23,7 @@
 
 constexpr int MaxThreads = 256;   // the Threads option's range is 1 .. MaxThreads
 
-// What a helper runs on its worker, given its number (1 for the first helper); it returns
+// What a helper runs on its searcher, given its number (1 for the first helper); it returns
 // when its iterations are done, or never when pollHelper abandons it.
 using HelperTask = void (*)(int helper);
 

@@ -126,7 +126,7 @@ uint64_t printDivide(int depth) {
 }
 
 // Runs on the root like the benchmark: "stop" ends it early (the lines printed so far stand),
-// and the root is put back from the worker's root copy either way.
+// and the root is put back from the searcher's root copy either way.
 void runPerft(int depth) {
     if (depth < 1) depth = 1;
     if (depth > MaxPerftDepth) depth = MaxPerftDepth;

@@ -19,7 +19,7 @@ class SearchRootTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { initEngine(); }
 
-    // The root as the search driver leaves it: a fresh worker, fresh tables and history, a new
+    // The root as the search driver leaves it: a fresh searcher, fresh tables and history, a new
     // table generation, and no input poll (no GUI is listening).
     void setRoot(const char* fen) {
         resetSearcher(searcher);
