@@ -115,7 +115,8 @@ function startEngine() {
     }, LoadGiveUp);
 }
 
-// What is wrong with the engine's files, or null when both load and the module compiles.
+// What is wrong with the engine's files, or null when both load and the module compiles
+// and instantiates (with stand-ins for the functions it imports, which it does not call).
 async function engineFileProblem() {
     for (const file of ['vesk.js', 'vesk.wasm']) {
         let response;
@@ -124,12 +125,24 @@ async function engineFileProblem() {
         } catch (error) {
             return `${file} cannot be fetched (${error.message})`;
         }
-        if (!response.ok) return `${file} is missing (HTTP ${response.status})`;
+        if (response.status === 404) return `${file} is missing (HTTP 404)`;
+        if (!response.ok) return `${file} cannot be loaded (HTTP ${response.status})`;
         if (file !== 'vesk.wasm') continue;
+        let module;
         try {
-            await WebAssembly.compile(await response.arrayBuffer());
+            module = await WebAssembly.compile(await response.arrayBuffer());
         } catch (error) {
             return `vesk.wasm is refused: ${error.message}`;
+        }
+        // Only a module that imports nothing but functions can be tried without its runtime.
+        const imports = WebAssembly.Module.imports(module);
+        if (imports.some((entry) => entry.kind !== 'function')) continue;
+        const stubs = {};
+        for (const entry of imports) (stubs[entry.module] ??= {})[entry.name] = () => 0;
+        try {
+            await WebAssembly.instantiate(module, stubs);
+        } catch (error) {
+            return `vesk.wasm cannot be instantiated: ${error.message}`;
         }
     }
     return null;
@@ -357,9 +370,12 @@ function endScore(node) {
 function drawGameGraph() {
     const line = mainLine(tree);
     const hidden = hiding();
+    // Only the line's last position can be the end of the game.
+    const last = line[line.length - 1];
     const shares = line.map((node) => {
         if (hidden) return null;
-        const score = node === shown.node && shown.lines[0] && !shown.lines[0].bound ? shown.lines[0].score : node.evaluation ?? endScore(node);
+        const live = node === shown.node && shown.lines[0] && !shown.lines[0].bound ? shown.lines[0].score : null;
+        const score = live ?? node.evaluation ?? (node === last ? endScore(node) : null);
         return score ? whiteShare(score) : null;
     });
     // A position off the main line is marked at the main-line move it branches from.
@@ -856,16 +872,18 @@ function drawLog() {
 
 // ---- Keeping the game across a reload ------------------------------------------------------------
 
+// At most one save every 300 ms, however often the game changes (an analysis changes its
+// evaluations many times a second).
 let saveTimer = null;
 function scheduleSave() {
-    clearTimeout(saveTimer);
-    saveTimer = setTimeout(save, 300);
+    saveTimer ??= setTimeout(save, 300);
 }
 
 // The game as PGN (with its evaluations), the shown position as the path of child indexes
 // from the root, the settings and the clocks.
 function save() {
     clearTimeout(saveTimer);
+    saveTimer = null;
     const path = pathTo(current).slice(1).map((node) => node.parent.children.indexOf(node));
     try {
         localStorage.setItem(StoreKey, JSON.stringify({ pgn: writePgn(tree), path, settings, clock: { w: clockLeft('w'), b: clockLeft('b'), flagged: clock.flagged } }));

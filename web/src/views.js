@@ -59,15 +59,21 @@ function drawMove(into, node, current, numbered) {
         put(into, element('span', 'comment', node.preComment));
         numbered = true;
     }
-    const number = moveNumber(node, numbered);
-    if (number) put(into, element('span', 'number', number));
     const move = element('span', 'move', node.move.san + node.nags.map((nag) => NagText[nag] ?? ` $${nag}`).join(''));
     move.dataset.node = node.id;
     if (node === current) {
         move.classList.add('current');
         move.setAttribute('aria-current', 'true');
     }
-    put(into, move);
+    // A number stays on the line of its move.
+    const number = moveNumber(node, numbered);
+    if (number) {
+        const pair = element('span', 'numbered');
+        pair.append(element('span', 'number', number), ' ', move);
+        put(into, pair);
+    } else {
+        put(into, move);
+    }
     if (node.comment) {
         put(into, element('span', 'comment', node.comment));
         return true;

@@ -40,25 +40,32 @@ function runPageTest(chromium, env = {}) {
 
 test('a Chromium that cannot start makes one clear failure, within a bound', async (t) => {
     const folder = mkdtempSync(join(tmpdir(), 'vesk-chromium-'));
-    t.after(() => rmSync(folder, { recursive: true, force: true }));
+    try {
+        await fakeChromiums(t, folder);
+    } finally {
+        rmSync(folder, { recursive: true, force: true });
+    }
+});
+
+async function fakeChromiums(t, folder) {
     const fake = (name, body) => {
         const path = join(folder, name);
         writeFileSync(path, `#!/bin/sh\n${body}\n`);
         chmodSync(path, 0o755);
         return path;
     };
+    const sandbox = `[1:1:0101/000000.000000:FATAL:zygote_host_impl_linux.cc(127)] ${Sandbox}`;
     const cases = [
-        ['one that fails at once', fake('no-sandbox', `echo '[1:1:0101/000000.000000:FATAL:zygote_host_impl_linux.cc(127)] ${Sandbox}' >&2\nexit 1`), {},
-         new RegExp(`cannot start: .*${Sandbox.slice(0, 40).replace(/[.!?()/+]/g, '\\$&')}`)],
-        ['one that never answers', fake('silent', 'exec sleep 600'), { VESK_LAUNCH_TIMEOUT: '2000' }, /cannot start: Timeout 2000ms exceeded/],
+        ['one that fails at once', fake('no-sandbox', `echo '${sandbox}' >&2\nexit 1`), {}, `cannot start: ${sandbox}`],
+        ['one that never answers', fake('silent', 'exec sleep 600'), { VESK_LAUNCH_TIMEOUT: '2000' }, 'cannot start: Timeout 2000ms exceeded'],
     ];
     for (const [name, chromium, env, words] of cases) {
         const start = Date.now();
         const { status, output } = await runPageTest(chromium, env);
         t.diagnostic(`${name}: ended after ${Date.now() - start} ms`);
         assert.notEqual(status, 0, `${name}: the tests passed`);
-        assert.match(output, words, `${name}: ${output}`);
+        assert.ok(output.includes(words), `${name}: ${output}`);
         assert.match(output, /^# fail 1$/m, `${name}: ${output}`);
         assert.match(output, /^# pass 0$/m, `${name}: ${output}`);
     }
-});
+}

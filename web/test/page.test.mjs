@@ -7,7 +7,8 @@
 // "Move now", a reload, phone sizes, and an engine that cannot load.
 //   VESK_WASM_BUILD=<wasm-build> node --test web/test/page.test.mjs
 // VESK_SCREENSHOTS=<folder> keeps pictures of the desktop page in the middle of an analysis
-// and of the phone sizes; VESK_GAME_DEPTH=<n> sets the depth of the whole game's analysis.
+// (web-analysis.png) and of a phone held upright (web-phone.png); VESK_GAME_DEPTH=<n> sets
+// the depth of the whole game's analysis.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
@@ -21,18 +22,18 @@ const MoveNowAllowance = 200;
 const GameDepth = Number(process.env.VESK_GAME_DEPTH) || 6;
 const shots = process.env.VESK_SCREENSHOTS;
 
-// A game of 40 moves (80 plies) for the whole-game analysis.
+// A game of 40 moves (80 plies), with a few bad moves, for the whole-game analysis.
 const FortyMoves = `[Event "Forty moves"]
 [White "A"]
 [Black "B"]
-[Result "1/2-1/2"]
 
-1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O
-9. h3 Nb8 10. d4 Nbd7 11. c4 c6 12. cxb5 axb5 13. Nc3 Bb7 14. Bg5 b4 15. Nb1 h6
-16. Bh4 c5 17. dxe5 Nxe4 18. Bxe7 Qxe7 19. exd6 Qf6 20. Nbd2 Nxd6 21. Nc4 Nxc4
-22. Bxc4 Nb6 23. Ne5 Rae8 24. Bxf7+ Rxf7 25. Nxf7 Rxe1+ 26. Qxe1 Kxf7 27. Qe3 Qg5
-28. Qxg5 hxg5 29. b3 Ke6 30. a3 Kd6 31. axb4 cxb4 32. Ra5 Nd5 33. f3 Bc8 34. Kf2 Bf5
-35. Ra7 g6 36. Ra6+ Kc5 37. Ke1 Nf4 38. g3 Nxh3 39. Kd2 Kb5 40. Rd6 Kc5 1/2-1/2
+1. Nc3 Nf6 2. Nf3 Nc6 3. e3 e6 4. Bd3 Nb4 5. Qe2 d5 6. e4 Nxd3+ 7. cxd3 Be7
+8. e5 Nh5 9. g3 Bc5 10. d4 Be7 11. d3 f5 12. O-O O-O 13. h4 h6 14. a3 Bd7
+15. Qc2 Qe8 16. Nh2 f4 17. g4 Qg6 18. Kh1 f3 19. Rg1 Nf4 20. Bxf4 Rxf4
+21. h5 Qf7 22. Rg3 Bc6 23. Kg1 Bxa3 24. Rxa3 a6 25. Qd2 b5 26. Ra1 b4
+27. Na4 Bxa4 28. Rxa4 Rxd4 29. Nxf3 Rf4 30. Kf1 Rxf3 31. Rxf3 Qxf3
+32. Rxb4 Qh3+ 33. Kg1 Rf8 34. Qg5 hxg5 35. Ra4 Qh4 36. f4 Qxg4+ 37. Kf2 Rxf4+
+38. Rxf4 Qxf4+ 39. Kg2 Qxe5 40. Kf1 Qxb2 *
 `;
 
 watchdog(Bound, 'web/test/page.test.mjs');
@@ -69,6 +70,8 @@ async function coreTests(t, session, origin, input) {
             await page.waitForFunction(() => document.querySelectorAll('#moves .move').length === 2);
             t.diagnostic(`first answer ${Date.now() - start} ms after e4 (depth 10)`);
             assert.equal((await moveTexts(page))[0], 'e4');
+            // Told to a screen reader too.
+            await page.waitForFunction(() => /^Vesk plays \S+\.$/.test(document.querySelector('#announce').textContent));
             assert.deepEqual(problems, []);
         });
 
@@ -224,7 +227,7 @@ feature('a move from an earlier position starts a variation and keeps the game',
     assert.equal(await shownMove(page), 'f4');
     await playMoves(page, ['e5f4']);
     // The main line is whole; the variation goes on from its move.
-    assert.deepEqual(await page.$$eval('#moves > .move', (moves) => moves.map((move) => move.textContent)), ['e4', 'e5', 'Nf3', 'Nc6']);
+    assert.deepEqual(await page.$$eval('#moves .move:not(.variation .move)', (moves) => moves.map((move) => move.textContent)), ['e4', 'e5', 'Nf3', 'Nc6']);
     assert.equal(await page.textContent('#moves .variation'), '(2. f4 exf4)');
     // Playing the main move again goes to it rather than adding it twice.
     await page.locator('#moves .move', { hasText: /^e5$/ }).click();
@@ -318,7 +321,7 @@ feature('the whole game\'s analysis fills the graph, which walks the game', asyn
     const box = await page.locator('#graph').boundingBox();
     await page.mouse.click(box.x + 4 + (box.width - 8) * 0.5, box.y + box.height / 2);
     // Ply 40 of 80: Black's 20th move.
-    assert.equal(await shownMove(page), 'Nxd6');
+    assert.equal(await shownMove(page), 'Rxf4');
     if (shots) {
         await page.selectOption('#multipv', '3');
         await page.click('#analyse');
@@ -403,7 +406,7 @@ for (const [width, height] of [[390, 844], [844, 390]]) {
             assert.ok(board.height > height * 0.8, `the board is only ${board.height} px high`);
         }
         assert.equal(await page.evaluate(() => document.scrollingElement.scrollTop), 0);
-        if (shots) await page.screenshot({ path: join(shots, `web-phone-${upright ? 'upright' : 'sideways'}.png`) });
+        if (shots && upright) await page.screenshot({ path: join(shots, 'web-phone.png') });
     };
     body.pageOptions = { viewport: { width, height }, mobile: true };
     feature(`held ${upright ? 'upright' : 'sideways'} (${width}×${height}) the board${upright ? ', the bar and the best line are' : ' fits the height and is'} in view`, body);
@@ -414,6 +417,9 @@ feature('an engine that cannot load is said in one line with its cause', async (
         ['vesk.wasm missing', { 'vesk.wasm': null }, /^The engine cannot run: vesk\.wasm is missing \(HTTP 404\)$/],
         ['vesk.wasm not WebAssembly', { 'vesk.wasm': Buffer.from('this is not a module') }, /^The engine cannot run: vesk\.wasm is refused: .*WebAssembly/],
         ['vesk.js missing', { 'vesk.js': null }, /^The engine cannot run: vesk\.js is missing \(HTTP 404\)$/],
+        // A module whose start function traps: its instantiation fails.
+        ['vesk.wasm that cannot be instantiated', { 'vesk.wasm': Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 1, 4, 1, 0x60, 0, 0, 3, 2, 1, 0, 8, 1, 0, 10, 5, 1, 3, 0, 0, 11]) },
+         /^The engine cannot run: vesk\.wasm cannot be instantiated: .*unreachable/],
     ];
     for (const [name, changes, line] of cases) {
         const copy = brokenCopy(changes);
