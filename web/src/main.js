@@ -709,6 +709,8 @@ function bindControls() {
 // ←/→ step, Home/End jump, ↑/↓ change to the previous or next variation of the move.
 function walkKeys(event) {
     if (event.target.closest?.('input, textarea, select') || event.altKey || event.ctrlKey || event.metaKey) return;
+    // The promotion's question is about the shown position: it is answered first.
+    if (!$('promotion').hidden) return;
     let to = null;
     if (event.key === 'ArrowLeft') to = current.parent;
     else if (event.key === 'ArrowRight') to = current.children[0];
@@ -778,6 +780,7 @@ function newGame() {
     searches.newGame();
     if (settings.engineSide !== 'none') settings.orientation = settings.engineSide === 'w' ? 'black' : 'white';
     resetClock();
+    $('game-progress').hidden = true;
     $('game-progress-text').textContent = '';
     showPosition();
     afterMove('new');
@@ -800,6 +803,7 @@ function loadGame(text) {
     shown = { node: null, lines: [] };
     searches.newGame();
     resetClock();
+    $('game-progress').hidden = true;
     $('game-progress-text').textContent = '';
     showPosition();
     afterMove('walk');

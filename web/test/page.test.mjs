@@ -44,9 +44,9 @@ test('the page in headless Chromium', { skip: !browserPath && 'no Chromium on th
     try {
         for (const [name, origin, input] of [['cross-origin isolated', session.origin, /shared ring/],
                                               ['not isolated', plain.origin, /messages/]]) {
-            await t.test(name, (t) => coreTests(t, session, origin, input));
+            await t.test(name, { timeout: 90000 }, (t) => coreTests(t, session, origin, input));
         }
-        for (const feature of features) await t.test(feature.name, (t) => feature(session, t));
+        for (const feature of features) await t.test(feature.name, { timeout: feature.timeout }, (t) => feature(session, t));
     } finally {
         plain.close();
         await session.close();
@@ -143,8 +143,10 @@ async function measureStops() {
 
 // ---- One test per feature, each on a page of its own -----------------------------------------
 
+// Each feature's test fails after its timeout (one minute unless given) with what it was
+// waiting for; the page it opened closes with the browser at the end.
 const features = [];
-function feature(name, body) {
+function feature(name, body, timeout = 60000) {
     const run = async (session, t) => {
         const opened = await openPage(session, body.pageOptions);
         try {
@@ -155,6 +157,7 @@ function feature(name, body) {
         }
     };
     Object.defineProperty(run, 'name', { value: name });
+    run.timeout = timeout;
     features.push(run);
 }
 
@@ -329,7 +332,7 @@ feature('the whole game\'s analysis fills the graph, which walks the game', asyn
         await page.screenshot({ path: join(shots, 'web-analysis.png') });
         await page.click('#stop');
     }
-});
+}, 180000);
 
 feature('three lines of analysis show three lines and three arrows', async (opened, session) => {
     const { page } = opened;
