@@ -1,149 +1,444 @@
-// The page and the package's browser module in headless Chromium, served cross-origin
+// The page and the package's browser module in headless Chromium. Served cross-origin
 // isolated (input by the ring) and not (input by messages): the page loads without console
-// errors, a move played on the board gets an answer, an analysis shows its lines and stops on
-// Stop; createEngine and the engine script as a plain Worker answer "stop" within 100 ms.
-// VESK_SCREENSHOT=<file.png> keeps a picture of the page in the middle of an analysis.
+// errors, a move played on the board gets an answer, an analysis shows its lines and stops
+// on Stop, createEngine and the plain worker answer "stop" within 100 ms. Then, isolated, one
+// test per thing a player does with the page: walking the game, variations, promotion, PGN
+// in and out, the evaluation bar, the whole game's analysis and its graph, MultiPV lines,
+// "Move now", a reload, phone sizes, and an engine that cannot load.
 //   VESK_WASM_BUILD=<wasm-build> node --test web/test/page.test.mjs
-import { after, before, describe, test } from 'node:test';
+// VESK_SCREENSHOTS=<folder> keeps pictures of the desktop page in the middle of an analysis
+// (web-analysis.png) and of a phone held upright (web-phone.png); VESK_GAME_DEPTH=<n> sets
+// the depth of the whole game's analysis.
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { delimiter, join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
-import { startServer } from '../serve.mjs';
+import { join } from 'node:path';
+import { brokenCopy, browserPath, build, clickMove, loadPage, moveTexts, openPage, openSession,
+         serve, watchdog } from './driver.mjs';
 
-const build = resolve(process.env.VESK_WASM_BUILD ?? 'build-wasm');
-const browserPath = findChromium();
+// The whole file ends within this, whatever hangs.
+const Bound = 240000;
 const StopAllowance = 100;
+const MoveNowAllowance = 200;
+const GameDepth = Number(process.env.VESK_GAME_DEPTH) || 6;
+const shots = process.env.VESK_SCREENSHOTS;
 
-// Chromium as the machine has it: CHROMIUM, or the first of its usual names on the PATH.
-function findChromium() {
-    if (process.env.CHROMIUM) return process.env.CHROMIUM;
-    for (const dir of (process.env.PATH ?? '').split(delimiter)) {
-        for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-            try {
-                accessSync(join(dir, name), constants.X_OK);
-                return join(dir, name);
-            } catch {}
+// A game of 40 moves (80 plies), with a few bad moves, for the whole-game analysis.
+const FortyMoves = `[Event "Forty moves"]
+[White "A"]
+[Black "B"]
+
+1. Nc3 Nf6 2. Nf3 Nc6 3. e3 e6 4. Bd3 Nb4 5. Qe2 d5 6. e4 Nxd3+ 7. cxd3 Be7
+8. e5 Nh5 9. g3 Bc5 10. d4 Be7 11. d3 f5 12. O-O O-O 13. h4 h6 14. a3 Bd7
+15. Qc2 Qe8 16. Nh2 f4 17. g4 Qg6 18. Kh1 f3 19. Rg1 Nf4 20. Bxf4 Rxf4
+21. h5 Qf7 22. Rg3 Bc6 23. Kg1 Bxa3 24. Rxa3 a6 25. Qd2 b5 26. Ra1 b4
+27. Na4 Bxa4 28. Rxa4 Rxd4 29. Nxf3 Rf4 30. Kf1 Rxf3 31. Rxf3 Qxf3
+32. Rxb4 Qh3+ 33. Kg1 Rf8 34. Qg5 hxg5 35. Ra4 Qh4 36. f4 Qxg4+ 37. Kf2 Rxf4+
+38. Rxf4 Qxf4+ 39. Kg2 Qxe5 40. Kf1 Qxb2 *
+`;
+
+watchdog(Bound, 'web/test/page.test.mjs');
+
+test('the page in headless Chromium', { skip: !browserPath && 'no Chromium on the PATH', timeout: Bound - 10000 }, async (t) => {
+    const session = await openSession({ isolated: true });
+    const plain = await serve(build, false);
+    try {
+        for (const [name, origin, input] of [['cross-origin isolated', session.origin, /shared ring/],
+                                              ['not isolated', plain.origin, /messages/]]) {
+            await t.test(name, { timeout: 90000 }, (t) => coreTests(t, session, origin, input));
         }
+        for (const feature of features) await t.test(feature.name, { timeout: feature.timeout }, (t) => feature(session, t));
+    } finally {
+        plain.close();
+        await session.close();
     }
-    return null;
-}
+});
 
-for (const isolated of [true, false]) {
-    describe(isolated ? 'cross-origin isolated' : 'not isolated', { skip: !browserPath && 'no Chromium on the PATH' }, () => {
-        let server, context, page, profile, origin;
-        const problems = [];
-
-        before(async () => {
-            server = await startServer({ root: build, port: 0, isolated });
-            origin = `http://127.0.0.1:${server.address().port}`;
-            profile = mkdtempSync(join(tmpdir(), 'vesk-chromium-'));
-            // Chromium's sandbox does not start as root; for any other user it stays on.
-            context = await chromium.launchPersistentContext(profile, {
-                executablePath: browserPath,
-                headless: true,
-                chromiumSandbox: process.getuid?.() !== 0,
-                viewport: { width: 1200, height: 760 },
-                args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                       '--disable-component-update', '--disable-sync'],
-            });
-            page = context.pages()[0] ?? await context.newPage();
-            page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
-            page.on('pageerror', (error) => problems.push(error.message));
+// The page's first steps and the engine's answers, on one page in order.
+async function coreTests(t, session, origin, input) {
+    const { page, problems, close } = await openPage(session, { origin });
+    try {
+        await t.test('the page loads, takes its input way and shows no console error', async (t) => {
+            t.diagnostic(`page ready after ${await loadPage(page, origin)} ms`);
+            assert.match(await page.textContent('#status'), input);
+            assert.deepEqual(problems, []);
         });
 
-        after(async () => {
-            await context?.close();
-            server?.close();
-            if (profile) rmSync(profile, { recursive: true, force: true });
-        });
-
-        test('the page loads, takes its input way and shows no console error', async (t) => {
+        await t.test('a move played on the board gets an answer', async (t) => {
+            // As the page starts: Vesk plays Black at depth 10.
             const start = Date.now();
-            await page.goto(`${origin}/web/`);
-            await page.waitForSelector('#status[data-state="ready"]', { timeout: 30000 });
-            t.diagnostic(`page ready after ${Date.now() - start} ms`);
-            assert.match(await page.textContent('#status'), isolated ? /shared ring/ : /messages/);
+            await clickMove(page, 'e2', 'e4');
+            await page.waitForFunction(() => document.querySelectorAll('#moves .move').length === 2);
+            t.diagnostic(`first answer ${Date.now() - start} ms after e4 (depth 10)`);
+            assert.equal((await moveTexts(page))[0], 'e4');
+            // Told to a screen reader too.
+            await page.waitForFunction(() => /^Vesk plays \S+\.$/.test(document.querySelector('#announce').textContent));
             assert.deepEqual(problems, []);
         });
 
-        test('a move played on the board gets an answer', async () => {
-            await page.selectOption('#limit-kind', 'depth');
-            await page.fill('#limit-value', '8');
-            await clickSquare(page, 'e2');
-            await clickSquare(page, 'e4');
-            await page.waitForFunction(() => /^1\. e4 \S+$/.test(document.querySelector('#moves').textContent), null, { timeout: 30000 });
-            assert.deepEqual(problems, []);
-        });
-
-        test('an analysis shows its lines and stops on Stop', async () => {
+        await t.test('an analysis shows its line and stops on Stop', async () => {
             await page.click('#analyse');
-            await page.waitForFunction(() => document.querySelectorAll('#lines li').length >= 4, null, { timeout: 30000 });
-            assert.match(await page.textContent('#pv'), /^2\. /);   // after 1. e4 and the answer
+            await page.waitForFunction(() => /^\d+\. /.test(document.querySelector('#best-line').textContent));
+            assert.match(await page.textContent('#best-line'), /^2\. /);
             assert.match(await page.textContent('#score'), /^[+−#]/);
-            if (process.env.VESK_SCREENSHOT && isolated) {
-                await page.waitForFunction(() => document.querySelectorAll('#lines li').length >= 10, null, { timeout: 30000 });
-                await page.screenshot({ path: process.env.VESK_SCREENSHOT });
-            }
+            assert.match(await page.getAttribute('#status', 'data-busy'), /analyse/);
             await page.click('#stop');
-            await page.waitForSelector('#stop:disabled', { timeout: 5000 });
-            const shown = await page.locator('#lines li').count();
-            await page.waitForTimeout(500);
-            assert.equal(await page.locator('#lines li').count(), shown, 'lines kept coming after Stop');
+            await page.waitForSelector('#status[data-busy=""]', { timeout: 5000 });
+            const shown = await page.textContent('#search-stats');
+            await page.waitForTimeout(400);
+            assert.equal(await page.textContent('#search-stats'), shown, 'the analysis went on after Stop');
             assert.equal(await page.isDisabled('#analyse'), false);
             assert.deepEqual(problems, []);
         });
 
-        test('createEngine and the plain worker answer uci, and stop within 100 ms', async (t) => {
-            const results = await page.evaluate(async () => {
-                const { createEngine } = await import('/package/browser.mjs');
-                const measure = async (start, send, lines) => {
-                    const began = performance.now();
-                    const next = (pattern) => new Promise((found) => lines.push({ pattern, found }));
-                    start();
-                    send('uci');
-                    await next(/^uciok$/);
-                    const uciok = performance.now() - began;
-                    send('go infinite');
-                    await next(/^info depth 10/);
-                    const stopped = performance.now();
-                    send('stop');
-                    await next(/^bestmove /);
-                    return { uciok, stop: performance.now() - stopped };
-                };
-                const listen = (waiters) => (line) => {
-                    if (waiters.length && waiters[0].pattern.test(line)) waiters.shift().found(line);
-                };
-                const apiWaiters = [];
-                let engine;
-                const api = await measure(() => { engine = createEngine({ scriptUrl: '/web/vesk.js', onLine: listen(apiWaiters) }); },
-                                          (line) => engine.send(line), apiWaiters);
-                api.input = engine.input;
-                engine.terminate();
-                const workerWaiters = [];
-                let worker;
-                const plain = await measure(() => {
-                    worker = new Worker('/web/vesk.js');
-                    worker.onmessage = (event) => { if (typeof event.data === 'string') listen(workerWaiters)(event.data); };
-                }, (line) => worker.postMessage(line), workerWaiters);
-                worker.terminate();
-                return { api, plain };
-            });
+        await t.test('createEngine and the plain worker answer uci, and stop within 100 ms', async (t) => {
+            const results = await page.evaluate(measureStops);
             t.diagnostic(`createEngine (${results.api.input}): uciok after ${results.api.uciok.toFixed(0)} ms, bestmove ${results.api.stop.toFixed(1)} ms after stop; ` +
                          `plain worker: uciok after ${results.plain.uciok.toFixed(0)} ms, bestmove ${results.plain.stop.toFixed(1)} ms after stop`);
-            assert.equal(results.api.input, isolated ? 'ring' : 'messages');
+            assert.equal(results.api.input, input.source === 'shared ring' ? 'ring' : 'messages');
             assert.ok(results.api.stop < StopAllowance, `createEngine: bestmove ${results.api.stop} ms after stop`);
             assert.ok(results.plain.stop < StopAllowance, `plain worker: bestmove ${results.plain.stop} ms after stop`);
             assert.deepEqual(problems, []);
         });
-    });
+    } finally {
+        await close();
+    }
 }
 
-// Clicks the middle of a square of the board, which is seen from White's side.
-async function clickSquare(page, square) {
-    const box = await page.locator('#board').boundingBox();
-    const size = box.width / 8;
-    const file = square.charCodeAt(0) - 97, rank = Number(square[1]) - 1;
-    await page.mouse.click(box.x + (file + 0.5) * size, box.y + (7.5 - rank) * size);
+// Runs in the page: an engine from createEngine and one as a plain Worker, each asked for
+// uci, then a search that is stopped once it reaches depth 10.
+async function measureStops() {
+    const { createEngine } = await import('/package/browser.mjs');
+    const measure = async (start, send, lines) => {
+        const began = performance.now();
+        const next = (pattern) => new Promise((found) => lines.push({ pattern, found }));
+        start();
+        send('uci');
+        await next(/^uciok$/);
+        const uciok = performance.now() - began;
+        send('go infinite');
+        await next(/^info depth 10/);
+        const stopped = performance.now();
+        send('stop');
+        await next(/^bestmove /);
+        return { uciok, stop: performance.now() - stopped };
+    };
+    const listen = (waiters) => (line) => {
+        if (waiters.length && waiters[0].pattern.test(line)) waiters.shift().found(line);
+    };
+    const apiWaiters = [];
+    let engine;
+    const api = await measure(() => { engine = createEngine({ scriptUrl: '/web/vesk.js', onLine: listen(apiWaiters) }); },
+                              (line) => engine.send(line), apiWaiters);
+    api.input = engine.input;
+    engine.terminate();
+    const workerWaiters = [];
+    let worker;
+    const plain = await measure(() => {
+        worker = new Worker('/web/vesk.js');
+        worker.onmessage = (event) => { if (typeof event.data === 'string') listen(workerWaiters)(event.data); };
+    }, (line) => worker.postMessage(line), workerWaiters);
+    worker.terminate();
+    return { api, plain };
 }
+
+// ---- One test per feature, each on a page of its own -----------------------------------------
+
+// Each feature's test fails after its timeout (one minute unless given) with what it was
+// waiting for; the page it opened closes with the browser at the end.
+const features = [];
+function feature(name, body, timeout = 60000) {
+    const run = async (session, t) => {
+        const opened = await openPage(session, body.pageOptions);
+        try {
+            await body(opened, session, t);
+            assert.deepEqual(opened.problems, []);
+        } finally {
+            await opened.close();
+        }
+    };
+    Object.defineProperty(run, 'name', { value: name });
+    run.timeout = timeout;
+    features.push(run);
+}
+
+// The page, ready, as an analysis board (Vesk plays neither side) unless told otherwise.
+async function readyPage({ page }, session, side = 'none') {
+    await loadPage(page, session.origin);
+    await page.selectOption('#engine-side', side);
+}
+
+// Plays moves in coordinates on the board, each once the one before has been taken.
+async function playMoves(page, moves) {
+    for (const move of moves) {
+        const before = await page.locator('#moves .move').count();
+        await clickMove(page, move.slice(0, 2), move.slice(2, 4));
+        await page.waitForFunction((count) => document.querySelectorAll('#moves .move').length > count, before);
+    }
+}
+
+async function loadText(page, text) {
+    await page.fill('#position-text', text);
+    await page.click('#set-position');
+}
+
+const shownMove = (page) => page.locator('#moves .move.current').textContent();
+const fen = (page) => page.inputValue('#fen');
+const engineLog = async (page) => {
+    await page.evaluate(() => { document.querySelector('#log').open = true; });
+    await page.waitForTimeout(300);
+    return page.textContent('#log-text');
+};
+
+feature('walking the game with clicks and keys, and taking back', async (opened, session) => {
+    const { page } = opened;
+    await readyPage(opened, session);
+    await playMoves(page, ['e2e4', 'e7e5', 'g1f3', 'b8c6']);
+    const afterE5 = 'rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2';
+    await page.locator('#moves .move', { hasText: /^e5$/ }).click();
+    assert.equal(await fen(page), afterE5);
+    await page.focus('#board');
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await shownMove(page), 'Nf3');
+    await page.keyboard.press('Home');
+    assert.equal(await fen(page), 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1');
+    assert.equal(await page.locator('#moves .move.current').count(), 0);
+    await page.keyboard.press('End');
+    assert.equal(await shownMove(page), 'Nc6');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await fen(page), afterE5);
+    assert.equal(await page.getAttribute('#board', 'aria-label'), 'Board, white to move, after e5');
+    await page.keyboard.press('End');
+    await page.click('#takeback');
+    assert.deepEqual(await moveTexts(page), ['e4', 'e5', 'Nf3']);
+    assert.equal(await shownMove(page), 'Nf3');
+    // A move typed in the field, in SAN or in coordinates.
+    await page.fill('#move-input', 'Nf6');
+    await page.press('#move-input', 'Enter');
+    await page.fill('#move-input', 'f1c4');
+    await page.press('#move-input', 'Enter');
+    assert.deepEqual(await moveTexts(page), ['e4', 'e5', 'Nf3', 'Nf6', 'Bc4']);
+});
+
+feature('a move from an earlier position starts a variation and keeps the game', async (opened, session) => {
+    const { page } = opened;
+    await readyPage(opened, session);
+    await playMoves(page, ['e2e4', 'e7e5', 'g1f3', 'b8c6']);
+    await page.locator('#moves .move', { hasText: /^e5$/ }).click();
+    await playMoves(page, ['f2f4']);
+    assert.equal(await page.locator('#moves .variation .move').allTextContents().then((moves) => moves.join(' ')), 'f4');
+    assert.equal(await shownMove(page), 'f4');
+    await playMoves(page, ['e5f4']);
+    // The main line is whole; the variation goes on from its move.
+    assert.deepEqual(await page.$$eval('#moves .move:not(.variation .move)', (moves) => moves.map((move) => move.textContent)), ['e4', 'e5', 'Nf3', 'Nc6']);
+    assert.equal(await page.textContent('#moves .variation'), '(2. f4 exf4)');
+    // Playing the main move again goes to it rather than adding it twice.
+    await page.locator('#moves .move', { hasText: /^e5$/ }).click();
+    await clickMove(page, 'g1', 'f3');
+    await page.waitForFunction(() => document.querySelector('#moves .move.current')?.textContent === 'Nf3');
+    assert.equal(await page.locator('#moves .move', { hasText: /^Nf3$/ }).count(), 1);
+});
+
+feature('a pawn on the last rank becomes the piece chosen: a knight goes to the engine as n', async (opened, session) => {
+    const { page } = opened;
+    await readyPage(opened, session, 'b');
+    await page.fill('#limit-value', '4');
+    await page.dispatchEvent('#limit-value', 'change');
+    await loadText(page, '4k3/1P4pp/8/8/8/8/6PP/4K3 w - - 0 1');
+    await clickMove(page, 'b7', 'b8');
+    await page.waitForSelector('#promotion:not([hidden])');
+    assert.deepEqual(await page.$$eval('#promotion button', (buttons) => buttons.map((button) => button.getAttribute('aria-label'))),
+                     ['queen', 'knight', 'rook', 'bishop']);
+    await page.click('#promotion button[data-role="n"]');
+    await page.waitForFunction(() => document.querySelectorAll('#moves .move').length === 2);
+    assert.equal((await moveTexts(page))[0], 'b8=N');
+    assert.match(await engineLog(page), /^> position fen 4k3\/1P4pp\/8\/8\/8\/8\/6PP\/4K3 w - - 0 1 moves b7b8n$/m);
+});
+
+feature('a PGN with tags, comments, NAGs and a variation is read, and written back the same', async (opened, session) => {
+    const { page, context } = opened;
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    await readyPage(opened, session);
+    await loadText(page, `[Event "Club final"]
+[Site "Riga"]
+[Date "2024.05.01"]
+[Round "3"]
+[White "Ozola, Ilze"]
+[Black "Kalns, Jānis"]
+[Result "0-1"]
+[Annotator "Vesk"]
+
+{A sharp game.} 1. e4 c5 2. Nf3 d6 {The main line.} (2... Nc6 3. d4 $1 cxd4) 3. d4 cxd4 4. Nxd4 Nf6
+5. Nc3 a6 $5 6. Bg5 e6 7. f4 Qb6 0-1`);
+    assert.equal(await page.textContent('#game-tags'), 'Ozola, Ilze – Kalns, Jānis · Club final · 2024.05.01 · 0-1');
+    assert.equal(await shownMove(page), 'Qb6');
+    assert.deepEqual(await page.$$eval('#moves > .comment', (comments) => comments.map((comment) => comment.textContent)),
+                     ['A sharp game.', 'The main line.']);
+    assert.equal(await page.textContent('#moves .variation'), '(2… Nc6 3. d4! cxd4)');
+    assert.equal(await page.locator('#moves .move', { hasText: 'a6!?' }).count(), 1);
+
+    await page.click('#copy-pgn');
+    const written = await page.evaluate(() => navigator.clipboard.readText());
+    const flat = written.replace(/\s+/g, ' ');
+    for (const tag of ['Event "Club final"', 'Site "Riga"', 'Date "2024.05.01"', 'Round "3"', 'White "Ozola, Ilze"',
+                       'Black "Kalns, Jānis"', 'Result "0-1"', 'Annotator "Vesk"']) assert.ok(written.includes(`[${tag}]`), tag);
+    assert.match(flat, /\{A sharp game\.\} 1\. e4 c5 2\. Nf3 d6 \{The main line\.\} \(2\.\.\. Nc6 3\. d4 \$1 cxd4\) 3\. d4/);
+    assert.match(flat, /7\. f4 Qb6 0-1 $/);
+    await loadText(page, written);
+    await page.click('#copy-pgn');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), written);
+    // A FEN followed by moves, and a text that is neither.
+    await loadText(page, '8/8/8/4k3/8/8/4P3/4K3 w - - 0 1 e4 Kd6 Kd2');
+    assert.deepEqual(await moveTexts(page), ['e4', 'Kd6', 'Kd2']);
+    await loadText(page, '[Event "x"]\n\n1. e4 e5 2. Ke3');
+    assert.equal(await page.textContent('#result'), 'Not a legal move here: 2. Ke3');
+    assert.deepEqual(await moveTexts(page), ['e4', 'Kd6', 'Kd2']);
+});
+
+feature('the evaluation bar turns to White once White wins a queen', async (opened, session) => {
+    const { page } = opened;
+    await readyPage(opened, session);
+    // Black's queen on d4 hangs to the knight on f3.
+    await loadText(page, 'rnb1kbnr/pppp1ppp/8/4p3/3q4/5N2/PPPPPPPP/RNBQKB1R w KQkq - 0 1');
+    await page.click('#analyse');
+    await clickMove(page, 'f3', 'd4');
+    await page.waitForFunction(() => document.querySelector('#moves .move.current')?.textContent === 'Nxd4');
+    await page.waitForFunction(() => Number(document.querySelector('#eval-bar').getAttribute('aria-valuenow')) > 85);
+    assert.match(await page.getAttribute('#eval-bar', 'data-score'), /^\+([5-9]|\d\d)/);
+    // White's share fills the bar from White's end, at the bottom.
+    assert.ok(parseFloat(await page.$eval('#eval-white', (white) => white.style.height)) > 85);
+    assert.equal(await page.locator('#eval-bar.white-top').count(), 0);
+});
+
+feature('the whole game\'s analysis fills the graph, which walks the game', async (opened, session, t) => {
+    const { page } = opened;
+    await readyPage(opened, session);
+    await loadText(page, FortyMoves);
+    await page.fill('#game-depth', String(GameDepth));
+    await page.dispatchEvent('#game-depth', 'change');
+    await page.click('#analyse-game');
+    await page.waitForFunction(() => document.querySelector('#game-progress-text').dataset.seconds, null, { timeout: 120000 });
+    t.diagnostic(`whole-game analysis: ${await page.textContent('#game-progress-text')}`);
+    assert.equal(await page.getAttribute('#graph', 'data-points'), '81');
+    assert.equal(await page.getAttribute('#game-progress', 'value'), '81');
+    const box = await page.locator('#graph').boundingBox();
+    await page.mouse.click(box.x + 4 + (box.width - 8) * 0.5, box.y + box.height / 2);
+    // Ply 40 of 80: Black's 20th move.
+    assert.equal(await shownMove(page), 'Rxf4');
+    if (shots) {
+        await page.selectOption('#multipv', '3');
+        await page.click('#analyse');
+        await page.waitForFunction(() => Number(document.querySelector('#search-stats').textContent.match(/depth (\d+)/)?.[1]) >= 12);
+        await page.screenshot({ path: join(shots, 'web-analysis.png') });
+        await page.click('#stop');
+    }
+}, 180000);
+
+feature('three lines of analysis show three lines and three arrows', async (opened, session) => {
+    const { page } = opened;
+    await readyPage(opened, session);
+    await page.selectOption('#multipv', '3');
+    await page.click('#analyse');
+    await page.waitForFunction(() => document.querySelectorAll('#lines li').length === 3);
+    await page.waitForFunction(() => document.querySelectorAll('svg.cg-shapes line').length === 3);
+    const lines = await page.$$eval('#lines li', (items) => items.map((item) => [item.querySelector('.line-score').textContent, item.dataset.move]));
+    for (const [score] of lines) assert.match(score, /^[+−#]/);
+    assert.equal(new Set(lines.map(([, move]) => move)).size, 3, 'three different first moves');
+    const opacities = await page.$$eval('svg.cg-shapes line', (arrows) => arrows.map((arrow) => Number(arrow.getAttribute('opacity'))));
+    assert.equal(Math.max(...opacities), opacities[0], 'the best line\'s arrow is the strongest');
+    assert.match(await engineLog(page), /^> setoption name MultiPV value 3$/m);
+});
+
+feature('"Move now" makes the engine play its best move so far within 200 ms', async (opened, session, t) => {
+    const { page } = opened;
+    await readyPage(opened, session, 'b');
+    await page.selectOption('#limit-kind', 'movetime');
+    await page.fill('#limit-value', '60000');
+    await page.dispatchEvent('#limit-value', 'change');
+    await clickMove(page, 'e2', 'e4');
+    await page.waitForSelector('#status[data-busy="play"]');
+    await page.waitForFunction(() => /depth ([6-9]|\d\d)/.test(document.querySelector('#search-stats').textContent));
+    const ms = await page.evaluate(() => new Promise((answered) => {
+        const moves = document.querySelector('#moves');
+        const start = performance.now();
+        new MutationObserver(() => {
+            if (moves.querySelectorAll('.move').length === 2) answered(performance.now() - start);
+        }).observe(moves, { childList: true, subtree: true });
+        document.querySelector('#engine-move').click();
+    }));
+    t.diagnostic(`Move now: the engine's move ${ms.toFixed(1)} ms after the click`);
+    assert.ok(ms < MoveNowAllowance, `the move came ${ms} ms after Move now`);
+    assert.doesNotMatch(await engineLog(page), /go movetime 60000[^]*go /, 'a second search was started');
+});
+
+feature('a reload keeps the game, the shown position and the settings', async (opened, session) => {
+    const { page } = opened;
+    await readyPage(opened, session);
+    await page.selectOption('#multipv', '2');
+    await playMoves(page, ['d2d4', 'g8f6', 'c2c4', 'e7e6']);
+    await page.keyboard.press('ArrowLeft');
+    await page.waitForTimeout(500);
+    await page.reload();
+    await page.waitForSelector('#status[data-state="ready"]');
+    assert.deepEqual(await moveTexts(page), ['d4', 'Nf6', 'c4', 'e6']);
+    assert.equal(await shownMove(page), 'c4');
+    assert.equal(await page.inputValue('#multipv'), '2');
+    assert.equal(await page.inputValue('#engine-side'), 'none');
+});
+
+for (const [width, height] of [[390, 844], [844, 390]]) {
+    const upright = height > width;
+    const body = async (opened, session) => {
+        const { page } = opened;
+        await readyPage(opened, session, 'b');
+        await clickMove(page, 'e2', 'e4');
+        await page.waitForFunction(() => document.querySelectorAll('#moves .move').length === 2 &&
+                                         document.querySelector('#best-line').textContent.length > 0);
+        const within = async (selector) => {
+            const box = await page.locator(selector).boundingBox();
+            assert.ok(box && box.x >= 0 && box.y >= 0 && box.x + box.width <= width + 0.5 && box.y + box.height <= height + 0.5,
+                      `${selector} at ${JSON.stringify(box)} is outside the ${width}×${height} window`);
+            return box;
+        };
+        const board = await within('#board');
+        await within('#eval-bar');
+        if (upright) {
+            await within('#best-line');
+            assert.ok(board.width > width * 0.85, `the board is only ${board.width} px wide`);
+        } else {
+            assert.ok(board.height > height * 0.8, `the board is only ${board.height} px high`);
+        }
+        assert.equal(await page.evaluate(() => document.scrollingElement.scrollTop), 0);
+        if (shots && upright) await page.screenshot({ path: join(shots, 'web-phone.png') });
+    };
+    body.pageOptions = { viewport: { width, height }, mobile: true };
+    feature(`held ${upright ? 'upright' : 'sideways'} (${width}×${height}) the board${upright ? ', the bar and the best line are' : ' fits the height and is'} in view`, body);
+}
+
+feature('an engine that cannot load is said in one line with its cause', async (opened, session) => {
+    const cases = [
+        ['vesk.wasm missing', { 'vesk.wasm': null }, /^The engine cannot run: vesk\.wasm is missing \(HTTP 404\)$/],
+        ['vesk.wasm not WebAssembly', { 'vesk.wasm': Buffer.from('this is not a module') }, /^The engine cannot run: vesk\.wasm is refused: .*WebAssembly/],
+        ['vesk.js missing', { 'vesk.js': null }, /^The engine cannot run: vesk\.js is missing \(HTTP 404\)$/],
+        // A module whose start function traps: its instantiation fails.
+        ['vesk.wasm that cannot be instantiated', { 'vesk.wasm': Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 1, 4, 1, 0x60, 0, 0, 3, 2, 1, 0, 8, 1, 0, 10, 5, 1, 3, 0, 0, 11]) },
+         /^The engine cannot run: vesk\.wasm cannot be instantiated: .*unreachable/],
+    ];
+    for (const [name, changes, line] of cases) {
+        const copy = brokenCopy(changes);
+        const server = await serve(copy.root, true);
+        try {
+            const start = Date.now();
+            await opened.page.goto(`${server.origin}/web/`);
+            await opened.page.waitForSelector('#status[data-state="failed"]', { timeout: 15000 });
+            assert.match(await opened.page.textContent('#status'), line, name);
+            assert.ok(Date.now() - start < 10000, `${name}: said after ${Date.now() - start} ms`);
+        } finally {
+            server.close();
+            copy.remove();
+        }
+    }
+    // The browser's own words for the missing files are not the page's faults.
+    const others = opened.problems.filter((problem) => !/Failed to load resource|^Aborted\(cannot load/.test(problem));
+    opened.problems.splice(0, Infinity, ...others);
+});
