@@ -16,10 +16,12 @@ export interface EngineOptions {
 
 export interface Engine {
     readonly input: InputWay;
-    /** Resolves once the engine has loaded and printed its banner; lines sent before wait. */
+    /** Resolves once the engine has loaded and printed its banner; lines sent before wait.
+     *  Rejects with the cause when it cannot start (vesk.wasm missing, not served or not a
+     *  WebAssembly module). */
     readonly ready: Promise<void>;
     /** Resolves with the exit status after "quit" or the end of input, with null after
-     *  terminate(); rejects when the worker fails. */
+     *  terminate(); rejects when the worker fails, also when it cannot start. */
     readonly exited: Promise<number | null>;
     /** Sends one UCI command line (a line feed is added when missing). */
     send(line: string): void;

@@ -1,5 +1,6 @@
 // The engine object that createEngine returns, the same in Node and in a browser: lines go
-// to the engine's worker through a ring or as messages, and its lines come back as messages.
+// to the engine's worker through a ring or as messages, and its lines come back as messages
+// (a string a line; { exit: status } at its end, { error: cause } when it cannot start).
 // The worker is reached through a transport of three calls (post, listen, terminate), which
 // node.mjs builds on a worker thread and browser.mjs on a Worker.
 //
@@ -34,15 +35,21 @@ var VeskEngine = (function () {
                 listeners.slice().forEach(function (listener) { listener(message); });
             } else if (message && typeof message.exit === 'number') {
                 end(message.exit);
+            } else if (message && typeof message.error === 'string') {
+                fail(new Error(message.error));
             }
-        }, function (error) {
+        }, fail);
+        if (writer) transport.post({ ring: ring.buffer });
+
+        // The worker failed (its module could not be loaded, or it crashed): both promises
+        // reject with the cause.
+        function fail(error) {
             if (finished) return;
             finished = true;
             failReady(error);
             failExit(error);
             transport.terminate();
-        });
-        if (writer) transport.post({ ring: ring.buffer });
+        }
 
         function end(status) {
             if (finished) return;

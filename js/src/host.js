@@ -21,11 +21,14 @@ var veskHost = (function () {
     // How often a search that waits for messages lets them in: well within the time a GUI
     // allows for "stop", and rare enough that the unwinding costs nothing measurable.
     var TurnMilliseconds = 10;
+    // How often a launcher started by npm looks whether npm and its shell are still there:
+    // often enough that the engine ends well within a second of a signal that ended them.
+    var OrphanCheckMilliseconds = 100;
 
     var isNode = typeof process === 'object' && process.versions != null && process.versions.node != null;
     var threads = isNode ? require('worker_threads') : null;
     var encoder = new TextEncoder();
-    var fs, output, ending;
+    var fs, output, ending, failing;
 
     // A line, or several, as a string; { ring } hands over to a ring; { end: true } ends the
     // input as a closed pipe would.
@@ -57,9 +60,34 @@ var veskHost = (function () {
             console.error(error);
             process.exit(1);
         });
+        if (process.env.npm_command) watchNpm();
         // The engine must not start in this thread as well: an instantiation that never
         // completes keeps the runtime from ever calling main.
         Module.instantiateWasm = function () { return {}; };
+    }
+
+    // Started by npm (npx, npm exec, npm run), the launcher is the child of a shell that npm
+    // started. A SIGTERM that npm passes on ends that shell, a SIGHUP ends npm, and neither
+    // reaches the launcher, which would go on searching, orphaned, until its input closed; so
+    // the launcher ends, with the status of a hangup, once either of the two is gone. (npm
+    // passes a SIGINT on too, but a shell waits for its child through one: only the Ctrl-C of
+    // a terminal, which reaches every process of the job, ends the engine then.)
+    function watchNpm() {
+        var shell = process.ppid, npm = parentOf(shell);
+        setInterval(function () {
+            if (process.ppid !== shell || (npm !== null && parentOf(shell) !== npm)) process.exit(129);
+        }, OrphanCheckMilliseconds).unref();
+    }
+
+    // The parent of a process where the system shows it (Linux's /proc); null elsewhere, and
+    // for a process that is gone.
+    function parentOf(pid) {
+        try {
+            var stat = require('fs').readFileSync('/proc/' + pid + '/stat', 'latin1');
+            return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+        } catch (error) {
+            return null;
+        }
     }
 
     // Writes the whole text to a descriptor. A reader that has gone away loses the text and
@@ -92,21 +120,24 @@ var veskHost = (function () {
     }
 
     // Loads the module beside this script. Node's fetch cannot take a file path, so Node
-    // reads the file; a browser streams it. A refused growth of the heap needs no word from
-    // here: the engine takes the largest table it can have and says so itself.
+    // reads the file; a browser streams it. A module that cannot be had (missing, not served,
+    // not a module) ends the engine before it starts, with the cause; the runtime would only
+    // wait for it for ever. A refused growth of the heap needs no word from here: the engine
+    // takes the largest table it can have and says so itself.
     function instantiate(imports, receiveInstance) {
         var loading;
         if (isNode) {
-            loading = WebAssembly.instantiate(require('fs').readFileSync(wasmBinaryFile), imports);
-        } else if (typeof WebAssembly.instantiateStreaming === 'function') {
-            loading = WebAssembly.instantiateStreaming(fetch(wasmBinaryFile, { credentials: 'same-origin' }), imports);
-        } else {
-            loading = fetch(wasmBinaryFile, { credentials: 'same-origin' })
-                .then(function (response) { return response.arrayBuffer(); })
+            loading = new Promise(function (loaded) { loaded(require('fs').readFileSync(wasmBinaryFile)); })
                 .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+        } else {
+            loading = fetch(wasmBinaryFile, { credentials: 'same-origin' }).then(function (response) {
+                if (!response.ok) throw new Error('HTTP status ' + response.status);
+                if (typeof WebAssembly.instantiateStreaming === 'function') return WebAssembly.instantiateStreaming(response, imports);
+                return response.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+            });
         }
         loading.then(function (result) { receiveInstance(result.instance, result.module); },
-                     function (error) { abort('cannot load ' + wasmBinaryFile + ': ' + error); });
+                     function (error) { failing('cannot load ' + wasmBinaryFile + ': ' + (error && error.message || error)); });
         return {};
     }
 
@@ -204,9 +235,14 @@ var veskHost = (function () {
             output = function (line) { writeAll(1, line + '\n'); };
             Module.printErr = function (line) { writeAll(2, line + '\n'); };
             ending = function (status) { process.exit(status); };
+            failing = function (cause) {
+                writeAll(2, Module.thisProgram + ': ' + cause + '\n');
+                process.exit(1);
+            };
         } else {
             output = function (line) { port.postMessage(line); };
             ending = function (status) { port.postMessage({ exit: status }); };
+            failing = function (cause) { port.postMessage({ error: cause }); };
         }
         if (setup.ring) input.attach(setup.ring);
         else if (port) port.on('message', receive);
@@ -214,6 +250,10 @@ var veskHost = (function () {
         output = function (line) { postMessage(line); };
         ending = function (status) {
             postMessage({ exit: status });
+            close();
+        };
+        failing = function (cause) {
+            postMessage({ error: cause });
             close();
         };
         self.onmessage = function (event) { receive(event.data); };

@@ -1,30 +1,4 @@
-// createEngine in Node: the engine in a worker thread of its own script, vesk.js beside this
-// file, with its input through a ring (the default) or as messages.
-import { Worker } from 'node:worker_threads';
-import { createRequire } from 'node:module';
-import { fileURLToPath } from 'node:url';
+// createEngine in Node for import: the function of the package's CommonJS entry, node.cjs.
+import node from './node.cjs';
 
-const require = createRequire(import.meta.url);
-const VeskRing = require('./ring.js');
-const VeskEngine = require('./engine.js');
-
-const script = fileURLToPath(new URL('./vesk.js', import.meta.url));
-
-export function createEngine(options = {}) {
-    const input = options.input ?? 'ring';
-    if (input !== 'ring' && input !== 'messages') throw new TypeError(`input is 'ring' or 'messages', not '${input}'`);
-    const buffer = input === 'ring' ? VeskRing.create() : null;
-    const ring = buffer && { buffer, writer: new VeskRing.Writer(buffer) };
-    const worker = new Worker(script, { workerData: { vesk: { output: 'message', arguments: [] } }, stdin: false });
-    const transport = {
-        post: (message) => worker.postMessage(message),
-        listen(onMessage, onError) {
-            worker.on('message', onMessage);
-            worker.on('error', onError);
-            // A worker that ends without saying so has failed (an abort, a lost module).
-            worker.on('exit', (status) => onError(new Error(`the engine's worker ended with status ${status}`)));
-        },
-        terminate: () => { worker.terminate(); },
-    };
-    return VeskEngine.connect(transport, ring, options.onLine);
-}
+export const createEngine = node.createEngine;

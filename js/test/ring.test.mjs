@@ -5,6 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { Worker } from 'node:worker_threads';
+import { within } from './bounds.mjs';
 
 const require = createRequire(import.meta.url);
 const ringPath = require.resolve('../src/ring.js');
@@ -97,13 +98,16 @@ test('a reader blocked in another thread wakes for each write and for the close'
     }));
     // Each write comes while the reader sleeps, more than the ring holds in all.
     const lines = ['uci\n', 'isready\n', 'go infinite\n', 'stop\n', 'quit\n'];
-    for (const line of lines) {
+    try {
+        for (const line of lines) {
+            await new Promise((resolve) => setTimeout(resolve, 20));
+            writer.write(bytes(line));
+        }
         await new Promise((resolve) => setTimeout(resolve, 20));
-        writer.write(bytes(line));
+        writer.close();
+        await within(ended, 10, "the blocked reader's end");
+        assert.equal(received.join(''), lines.join(''));
+    } finally {
+        await worker.terminate();
     }
-    await new Promise((resolve) => setTimeout(resolve, 20));
-    writer.close();
-    await ended;
-    assert.equal(received.join(''), lines.join(''));
-    await worker.terminate();
 });

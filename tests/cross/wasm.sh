@@ -51,8 +51,9 @@ if [ -z "$tgz" ]; then
 else
   node -e 'const p = require(process.argv[1]);
     const bad = ["dependencies", "scripts"].filter((k) => p[k] && Object.keys(p[k]).length);
+    if (p.private) bad.push("private");
     if (bad.length) { console.log(bad.join(" ")); process.exit(1); }' "$build/package/package.json" &&
-    pass "the package has no dependencies and no scripts" || fail "the package has $(cd "$build/package" && node -p 'Object.keys(require("./package.json")).join(" ")')"
+    pass "the package has no dependencies and no scripts, and may be published" || fail "the package has $(cd "$build/package" && node -p 'Object.keys(require("./package.json")).join(" ")')"
   mkdir "$work/project"
   if (cd "$work/project" && npm init -y >/dev/null && npm install --no-audit --no-fund --loglevel=error "$tgz" >"$work/npm.log" 2>&1); then
     out=$(cd "$work/project" && npx --no-install vesk bench 2>&1 | tail -1)
