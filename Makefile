@@ -126,18 +126,20 @@ pgo: deps-build
 # The engines, vesk(6) and the README, licence and changelog under $(DESTDIR)$(PREFIX).
 # A destination this user may not write is refused before anything is copied, with what to
 # do instead (root, or PREFIX=$HOME/.local). Each installed file and each folder that
-# install creates are added, with their DESTDIR, to $(BUILD)/installed-files.txt, the
-# record that `make uninstall` works from (scripts/install-record keeps it).
+# install creates are added, with their DESTDIR, to the record of that destination,
+# $(BUILD)/installed-files-<destination>.txt, that `make uninstall` with the same DESTDIR
+# and PREFIX works from (scripts/install-record keeps them, one for each destination).
 install: all
 	@./scripts/install-record check $(BUILD) '$(DESTDIR)' '$(PREFIX)'
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
-	@./scripts/install-record add $(BUILD) '$(DESTDIR)'
+	@./scripts/install-record add $(BUILD) '$(DESTDIR)' '$(PREFIX)'
 
-# Removes exactly the files that `make install` put there, then the folders it created
-# once they are empty. A user who may not remove them all removes nothing: the command
-# fails, says who installed them, and keeps the record for root's `make uninstall`.
+# Removes exactly the files that `make install` with this DESTDIR and PREFIX put there,
+# then the folders it created once they are empty. A user who may not remove them all
+# removes nothing: the command fails, says who installed them, and keeps the record for
+# root's `make uninstall`.
 uninstall:
-	@./scripts/install-record remove $(BUILD)
+	@./scripts/install-record remove $(BUILD) '$(DESTDIR)' '$(PREFIX)'
 
 # A Debian package of the 64-bit engines (vesk and vesk-plus), laid out like Debian's own chess engines:
 # $(DEBBUILD)/vesk_<version>_<arch>.deb.
@@ -277,11 +279,12 @@ clean:
 	@[ ! -L compile_commands.json ] || rm -f compile_commands.json
 
 help:
-	@echo "make                build every engine build, the tool and the tests (release) in $(BUILD)/"
+	@echo "make                build every engine build, the tool and the tests (release) in $(BUILD)/;"
+	@echo "                    the tests only where GoogleTest (libgtest-dev) is installed"
 	@echo "make EXE=<path>     build only the 64-bit engine and copy it to <path> (CXX=<compiler> to pick one)"
 	@echo "make run            install what building needs, build and start the 64-bit engine"
 	@echo "make debug          build everything with the asserts on, -O1 -g, in $(DEBUGBUILD)/"
-	@echo "make pgo            build the three engines with a profile of their own bench, in $(PGOBUILD)/"
+	@echo "make pgo            build the four engines with a profile of their own bench, in $(PGOBUILD)/"
 	@echo "make test           install what is missing, build all builds, run all tests (also sanitized)"
 	@echo "make test-dist      check make EXE=, make install/uninstall and make deb (part of make test)"
 	@echo "make sanitize       build and test the 64-bit build under ASan and UBSan"
@@ -289,11 +292,12 @@ help:
 	@echo "make fuzz           fuzz the command loop for FUZZ_SECONDS (default 600) under ASan and UBSan"
 	@echo "make bench          print the bench signature (DEPTH=N searches another depth)"
 	@echo "make speedtest BASE=<rev>  nodes per second of the engines against those of revision <rev>"
-	@echo "make deps           install the Debian packages for building and testing"
+	@echo "make deps           install the Debian packages for building and testing, with the cross builds'"
+	@echo "                    and the WebAssembly build's (scripts/install-deps --print test names them)"
 	@echo "make deps-build     install the Debian packages for building only"
 	@echo "make configure      configure $(BUILD)/ without building"
 	@echo "make install        install the engines, vesk(6) and the docs in DESTDIR/PREFIX (PREFIX=/usr/local)"
-	@echo "make uninstall      remove what make install put there"
+	@echo "make uninstall      remove what make install put there (with the same DESTDIR and PREFIX)"
 	@echo "make deb            build a Debian package of the 64-bit engines in $(DEBBUILD)/"
 	@echo "make windows        cross-compile vesk.exe, vesk-32.exe, vesk-32-basic.exe and vesk-plus.exe into $(WINBUILD)/"
 	@echo "make windows-zip    the Windows release archive $(WINDOWS_ZIP)"

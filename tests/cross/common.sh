@@ -88,18 +88,22 @@ check_depth() { # label, reference engine (or empty), command...
 }
 
 # Starts the engine on a fifo that stays open on descriptor 3 until end_session, its output
-# in $work/session.out.
+# in $work/session.out. The output file is there before the engine starts: the job opens it
+# only once the fifo has a writer, and wait_for may look at it before that.
 start_session() { # command...
   rm -f "$work/session.in"
   mkfifo "$work/session.in"
+  : >"$work/session.out"
   timeout 60 "$@" <"$work/session.in" >"$work/session.out" 2>/dev/null &
   session=$!
   exec 3>"$work/session.in"
 }
-# Waits until the session's output has a line that matches, at most the given seconds.
+# Waits until the session's output has a line that matches, at most the given seconds;
+# fails when none came. An output that is not there yet is an empty one.
 wait_for() { # pattern, seconds
   local tries=$(($2 * 10))
-  while [ $tries -gt 0 ] && ! tr -d '\r' <"$work/session.out" | grep -q "$1"; do
+  until tr -d '\r' 2>/dev/null <"$work/session.out" | grep -q "$1"; do
+    [ $tries -gt 0 ] || return 1
     sleep 0.1
     tries=$((tries - 1))
   done

@@ -61,6 +61,7 @@ unpack_steps() { # text: prints the folder to unpack into and the path of vesk.e
   grep -o 'C:\\[^ ]*\\vesk\.exe' <<<"$text" | head -n 1
 }
 
+declare -A build=([vesk.exe]=full64 [vesk-32.exe]=full32 [vesk-32-basic.exe]=basic [vesk-plus.exe]=plus64)
 zip=$win/vesk-1.1-windows.zip
 if [ -f "$zip" ]; then
   listed=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
@@ -77,6 +78,17 @@ if [ -f "$zip" ]; then
   named=1
   for f in vesk.exe vesk-32.exe vesk-32-basic.exe vesk-plus.exe; do grep -q "^ *$f " <<<"$readme" || named=0; done
   [ $named = 1 ] && pass "README.txt says what each program is" || fail "README.txt leaves a program out"
+  # Each program's entry gives the name that a GUI shows for it, and the options section names
+  # every option that any of them offers.
+  for f in vesk.exe vesk-32.exe vesk-32-basic.exe vesk-plus.exe; do
+    entry=$(tr -d '\r' <<<"$readme" | awk -v f="$f" '$1 == f { on = 1 } on && (!NF || ($1 ~ /\.exe$/ && $1 != f)) { exit } on')
+    name=$(uci_answer "${build[$f]}" | sed -n 's/^id name //p')
+    grep -qF "\"$name\"" <<<"$entry" && pass "README.txt: the GUI shows $f as \"$name\"" ||
+      fail "README.txt does not give $f's name \"$name\" in: $entry"
+  done
+  unnamed=$(for b in full64 full32 basic plus64; do uci_answer $b; done | sed -n 's/^option name \(.*\) type .*/\1/p' | sort -u |
+    while IFS= read -r option; do grep -qF "  $option " <<<"$readme" || printf '%s; ' "$option"; done)
+  [ -z "$unnamed" ] && pass "README.txt names every option of the four programs" || fail "README.txt leaves out: $unnamed"
 
   top=$(unzip -Z1 "$zip" | head -n 1)
   top=${top%%/*}
@@ -98,7 +110,6 @@ if [ -f "$zip" ]; then
     check_bench "the unpacked $program" wine "$program"
   fi
 fi
-declare -A build=([vesk.exe]=full64 [vesk-32.exe]=full32 [vesk-32-basic.exe]=basic [vesk-plus.exe]=plus64)
 declare -A twin=([vesk.exe]=vesk [vesk-32.exe]=vesk-32 [vesk-32-basic.exe]=vesk-32-basic [vesk-plus.exe]=vesk-plus)
 for f in vesk.exe vesk-32.exe vesk-32-basic.exe vesk-plus.exe; do
   check_bench "$f" wine "$win/$f"
@@ -114,7 +125,7 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 wait_lines() { # file, pattern, count, seconds
   local start
   start=$(now_ms)
-  while [ "$(tr -d '\r' <"$1" | grep -c "$2")" -lt "$3" ]; do
+  while [ "$(tr -d '\r' 2>/dev/null <"$1" | grep -c "$2")" -lt "$3" ]; do
     [ $(($(now_ms) - start)) -ge $(($4 * 1000)) ] && { echo none; return; }
     sleep 0.01
   done
@@ -187,6 +198,7 @@ check_table_sizes() { # program
   local f=$1 pid base mb rss want got strings=0 said
   rm -f "$work/sizes.in"
   mkfifo "$work/sizes.in"
+  : >"$work/sizes.out"   # there before wait_lines looks: the job opens it once the fifo has a writer
   wine "$win/$f" <"$work/sizes.in" >"$work/sizes.out" 2>/dev/null &
   pid=$!
   exec 4>"$work/sizes.in"

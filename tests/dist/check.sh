@@ -11,10 +11,9 @@ signature=119287
 umask 022
 work=$(mktemp -d "${TMPDIR:-/tmp}/vesk-dist.XXXXXX")
 chmod 755 "$work"   # the other user of the refused installs must see into it
-# What this tree's own make install recorded stays out of these checks and comes back.
-record=$src/build/installed-files.txt
-[ -f "$record" ] && mv "$record" "$work/saved-record"
-trap '[ -f "$work/saved-record" ] && mv "$work/saved-record" "$record"; rm -rf "$work"' EXIT
+# The installs below go into folders of $work, whose records are their own: what this
+# tree's own make install recorded stays as it is.
+trap 'rm -rf "$work"' EXIT
 passed=0 failed=0
 fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
 pass() { echo "PASS: $*"; passed=$((passed + 1)); }
@@ -60,13 +59,14 @@ check_install() {
          "$doc/CHANGELOG.md" "$doc/LICENSE" "$doc/README.md")
   [ -x "$src/build/bin/vesk-32" ] && want+=$(printf '\n%s' "$bin/vesk-32" "$bin/vesk-32-basic")
   want=$(LC_ALL=C sort <<<"$want")
-  if [ "$prefix" = /usr/local ]; then mk install DESTDIR="$root" || ok=0
-  else mk install DESTDIR="$root" PREFIX="$prefix" || ok=0; fi
+  local at=(DESTDIR="$root")
+  [ "$prefix" = /usr/local ] || at+=(PREFIX="$prefix")
+  mk install "${at[@]}" || ok=0
   local got
   got=$(files_below "$root")
   [ "$got" = "$want" ] || { echo "  installed files differ:"; diff <(echo "$want") <(echo "$got") | sed 's/^/  /'; ok=0; }
   for engine in "$root/$bin"/vesk*; do signed "$engine" || ok=0; done
-  mk uninstall || ok=0
+  mk uninstall "${at[@]}" || ok=0
   got=$(files_below "$root")
   [ -z "$got" ] || { echo "  left after make uninstall:"; echo "$got" | sed 's/^/  /'; ok=0; }
   got=$(folders_below "$root")
@@ -117,30 +117,53 @@ check_install_refused() {
 # read-only) installed fails, says who installed it and to run it as root, removes nothing
 # and keeps the record; the uninstall that may, later, removes it all.
 check_uninstall_refused() {
-  local root=$work/root-refused clone=$work/clone-uninstall out status ok=1 files installer
+  local root=$work/root-refused clone=$work/clone-uninstall out status ok=1 files installer record
   mk install DESTDIR="$root" || { fail "make install before the refused make uninstall"; return; }
   make_clone "$clone"
-  mv "$src/build/installed-files.txt" "$clone/build/"
-  cp "$clone/build/installed-files.txt" "$work/record-before"
+  record=$clone/build/$(basename "$(bash "$src/scripts/install-record" path build "$root" /usr/local)")
+  mv "$src/build/${record##*/}" "$record"
+  cp "$record" "$work/record-before"
   files=$(files_below "$root")
   installer=$(stat -c %U "$root/usr/local/bin/vesk")
   lock "$root"
-  out=$(as_user make -C "$clone" --no-print-directory uninstall 2>&1)
+  out=$(as_user make -C "$clone" --no-print-directory uninstall DESTDIR="$root" 2>&1)
   status=$?
   unlock "$root"
   [ $status -ne 0 ] || { echo "  make uninstall exited with status 0"; ok=0; }
   grep -q "the files that $installer installed" <<<"$out" && grep -q "as root" <<<"$out" ||
     { echo "  no word on who installed the files ($installer) and on root"; ok=0; }
   [ "$(files_below "$root")" = "$files" ] || { echo "  files were removed"; ok=0; }
-  cmp -s "$clone/build/installed-files.txt" "$work/record-before" ||
-    { echo "  the record build/installed-files.txt is gone or changed"; ok=0; }
+  cmp -s "$record" "$work/record-before" || { echo "  the record ${record#"$clone/"} is gone or changed"; ok=0; }
   [ $ok -eq 1 ] || echo "$out" | sed 's/^/  | /'
-  out=$(make -C "$clone" --no-print-directory uninstall 2>&1) ||
+  out=$(make -C "$clone" --no-print-directory uninstall DESTDIR="$root" 2>&1) ||
     { echo "$out" | sed 's/^/  | /'; echo "  the uninstall that may failed"; ok=0; }
   [ ! -e "$root" ] || { echo "  left after the uninstall that may:"; find "$root" | sed 's/^/  /'; ok=0; }
-  [ ! -e "$clone/build/installed-files.txt" ] || { echo "  the record is left"; ok=0; }
+  [ ! -e "$record" ] || { echo "  the record is left"; ok=0; }
   [ $ok -eq 1 ] && pass "make uninstall by a user who may not: refused, record kept" ||
     fail "make uninstall by a user who may not"
+}
+
+# Two installs from one build, into /usr/local and into a home's ~/.local (as root's and a
+# user's would be), keep a record each: the uninstall of one removes its own files and
+# leaves the other's, and one that names neither destination removes nothing and names both.
+check_records_per_prefix() {
+  local root=$work/root-two home=/home/someone/.local ok=1 out
+  mk install DESTDIR="$root" && mk install DESTDIR="$root" PREFIX="$home" ||
+    { fail "make install into /usr/local and $home"; return; }
+  local system user
+  system=$(files_below "$root/usr/local") user=$(files_below "$root$home")
+  out=$(make -C "$src" --no-print-directory uninstall DESTDIR="$root" PREFIX=/opt 2>&1) &&
+    { echo "  make uninstall into /opt, where nothing was installed, succeeded"; ok=0; }
+  grep -q "^  $root/usr/local\$" <<<"$out" && grep -q "^  $root$home\$" <<<"$out" ||
+    { echo "$out" | sed 's/^/  | /'; echo "  make uninstall into /opt names not both installs"; ok=0; }
+  mk uninstall DESTDIR="$root" PREFIX="$home" || ok=0
+  [ -z "$(files_below "$root$home")" ] || { echo "  left in $home:"; files_below "$root$home" | sed 's/^/  /'; ok=0; }
+  [ "$(files_below "$root/usr/local")" = "$system" ] || { echo "  the uninstall from $home changed /usr/local"; ok=0; }
+  mk uninstall DESTDIR="$root" || ok=0
+  [ ! -e "$root" ] || { echo "  left after both uninstalls:"; find "$root" | sed 's/^/  /'; ok=0; }
+  [ -n "$user" ] || { echo "  nothing was installed into $home"; ok=0; }
+  [ $ok -eq 1 ] && pass "make install into two prefixes: one record each, each uninstall its own" ||
+    fail "make install into two prefixes"
 }
 
 # make deb: the package's fields and files, and its engine's bench once extracted.
@@ -180,6 +203,31 @@ check_help() {
   [ -z "$missing" ] && pass "make help lists every target" || fail "make help leaves out:$missing"
 }
 
+# What make help and the README say of make pgo, make deps and make holds: the pgo row names
+# as many engines as make pgo builds, the deps rows name the WebAssembly set where make deps
+# installs it, and the make rows say that the tests come only with GoogleTest, which a
+# configuration without it indeed leaves out.
+check_help_truths() {
+  local help readme ok=1 engines count words=(no one two three four five six seven eight)
+  help=$(make -C "$src" --no-print-directory help)
+  readme=$(cat "$src/README.md")
+  engines=$(make -C "$src" --no-print-directory -f Makefile -f - vesk-print-engines <<<'vesk-print-engines: ; @echo $(ENGINES)')
+  count=$(wc -w <<<"$engines")
+  grep -q "^make pgo .* ${words[$count]} engines" <<<"$help" ||
+    { echo "  make pgo builds $count engines ($engines); make help says: $(grep '^make pgo' <<<"$help")"; ok=0; }
+  if make -C "$src" --no-print-directory -n deps | grep -qw wasm; then
+    awk '/^make deps /, /^make deps-build/' <<<"$help" | grep -q WebAssembly || { echo "  make help's deps row leaves out the WebAssembly set"; ok=0; }
+    grep '^| `make deps`' <<<"$readme" | grep -q WebAssembly || { echo "  the README's deps row leaves out the WebAssembly set"; ok=0; }
+  fi
+  cmake -S "$src" -B "$work/no-gtest" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >/dev/null 2>&1 &&
+    ! cmake --build "$work/no-gtest" --target help | grep -q vesk-tests ||
+    { echo "  a configuration without GoogleTest still has the tests"; ok=0; }
+  awk '/^make  /, /^make EXE/' <<<"$help" | grep -q GoogleTest || { echo "  make help's make row says nothing of GoogleTest"; ok=0; }
+  grep '^| `make` |' <<<"$readme" | grep -q GoogleTest || { echo "  the README's make row says nothing of GoogleTest"; ok=0; }
+  [ $ok -eq 1 ] && pass "make help and the README on make, make pgo and make deps" ||
+    fail "make help and the README on make, make pgo and make deps"
+}
+
 # The manual page renders without a single groff warning.
 check_man() {
   local warnings
@@ -188,12 +236,14 @@ check_man() {
 }
 
 check_help
+check_help_truths
 check_man
 check_exe
 check_install "$work/root-usr" /usr usr/bin usr/share/man
 check_install "$work/root-local" /usr/local
 check_install_refused
 check_uninstall_refused
+check_records_per_prefix
 check_deb
 echo "dist: $passed passed, $failed failed"
 [ $failed -eq 0 ]
