@@ -59,7 +59,7 @@ test("the READMEs' example is the same, and runs as written to its end", () => {
     const example = firstBlock(join(top, 'README.md'), '### The npm package');
     assert.equal(firstBlock(join(js, 'README.md'), '## In a program'), example, 'README.md and js/README.md differ');
     writeFileSync(join(project, 'example.mjs'), example);
-    const { status, stdout, stderr } = run('node', ['example.mjs'], { cwd: project, seconds: 60 });
+    const { status, stdout, stderr } = run(process.execPath, ['example.mjs'], { cwd: project, seconds: 60 });
     assert.equal(stderr, '');
     assert.equal(status, 0);
     assert.match(stdout, /^uciok$/m);
@@ -76,7 +76,7 @@ test('require gives createEngine, also on a Node that cannot require a module', 
         engine.onLine((line) => { if (line === 'uciok') engine.send('quit'); });
         engine.send('uci');
         engine.exited.then((status) => console.log('exit status ' + status));`;
-    const { status, stdout, stderr } = run('node', [...flags, '-e', script], { cwd: project, seconds: 30 });
+    const { status, stdout, stderr } = run(process.execPath, [...flags, '-e', script], { cwd: project, seconds: 30 });
     assert.equal(stderr, '');
     assert.equal(stdout, 'exit status 0\n');
     assert.equal(status, 0);

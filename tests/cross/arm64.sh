@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 
 file "$vesk" 2>/dev/null | grep -q 'ARM aarch64.*statically linked' && pass "an ARM program, statically linked" ||
   fail "not a static ARM program: $(file "$vesk")"
-version=$(qemu-aarch64 "$vesk" --version)
+version=$(timeout 60 qemu-aarch64 "$vesk" --version)
 grep -q 'popcount in use' <<<"$version" && pass "the population count is in use" ||
   fail "the ARM build counts bits in software"
 # Named for its processor, not for x86's 64-bit mode: banner, id name and --version.

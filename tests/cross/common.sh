@@ -40,12 +40,15 @@ uci_answer() { # full64 | arm64 | full32 | basic | wasm | plus64 | plusarm64
 with_eol() { if [ "$eol" = $'\n' ]; then cat; else sed "s/\$/${eol%$'\n'}/"; fi; }
 
 check_bench() { # label, command...
-  local label=$1 out
+  local label=$1 out status
   shift
-  out=$("$@" bench 2>/dev/null | tail -1)
-  case $out in
-    "nodes = $signature, "*) pass "$label: bench $signature" ;;
-    *) fail "$label: bench ended with '$out', not nodes = $signature" ;;
+  out=$(timeout 300 "$@" bench 2>/dev/null)
+  status=$?
+  out=$(tail -1 <<<"$out")
+  case $status:$out in
+    "0:nodes = $signature, "*) pass "$label: bench $signature" ;;
+    124:*) fail "$label: bench did not end within 300 s" ;;
+    *) fail "$label: bench ended with '$out' (status $status), not nodes = $signature" ;;
   esac
 }
 
@@ -107,6 +110,17 @@ wait_for() { # pattern, seconds
     sleep 0.1
     tries=$((tries - 1))
   done
+}
+# Waits for a job at most the given seconds, then ends it: the job's status, or 124 for a
+# job that had to be ended.
+wait_bounded() { # pid, seconds
+  local tries=$(($2 * 10))
+  while kill -0 "$1" 2>/dev/null; do
+    [ $tries -gt 0 ] || { kill -KILL "$1" 2>/dev/null; wait "$1" 2>/dev/null; return 124; }
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  wait "$1"
 }
 # Waits for the engine to end; sets session_status and session_wait (seconds waited).
 end_session() { # close: close the input first

@@ -18,7 +18,7 @@ command -v node >/dev/null || { echo "SKIP: Node.js is not installed"; exit 0; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/vesk-wasm.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-version=$(node "$vesk" --version 2>&1)
+version=$(timeout 60 node "$vesk" --version 2>&1)
 [ "$version" = "Vesk 1.1 WebAssembly, 32-bit build, popcount in use" ] && pass "version line: $version" ||
   fail "version line '$version'"
 check_bench wasm node "$vesk"
@@ -27,7 +27,7 @@ check_depth wasm "${linux:+$linux/vesk-32}" node "$vesk"
 check_pipe_session wasm node "$vesk"
 
 # The engine's exit status is the process's: a refused argument gives 2 and its message.
-node "$vesk" --bogus >"$work/out" 2>"$work/err"
+timeout 60 node "$vesk" --bogus >"$work/out" 2>"$work/err"
 status=$?
 [ $status -eq 2 ] && grep -q "unexpected argument '--bogus'" "$work/err" && pass "a refused argument: status 2" ||
   fail "a refused argument gave status $status, '$(cat "$work/err")'"
@@ -37,7 +37,7 @@ status=$?
 # for 64 MB, not for 128.
 if [ -f "$build/capped/vesk.js" ]; then
   out=$(printf 'setoption name Hash value 128\nisready\nsetoption name Hash value 32\nisready\n' |
-    node "$build/capped/vesk.js" 2>&1 | grep -E '^(info string|readyok)' | tr '\n' '|')
+    timeout 120 node "$build/capped/vesk.js" 2>&1 | grep -E '^(info string|readyok)' | tr '\n' '|')
   refusal='info string Hash 128: only 64 MB could be had'
   [[ $out =~ ^$refusal\|readyok\|readyok\|$ ]] && pass "a refused memory is reported once and the engine goes on" ||
     fail "with the memory refused the engine printed: $out"
@@ -55,13 +55,13 @@ else
     if (bad.length) { console.log(bad.join(" ")); process.exit(1); }' "$build/package/package.json" &&
     pass "the package has no dependencies and no scripts, and may be published" || fail "the package has $(cd "$build/package" && node -p 'Object.keys(require("./package.json")).join(" ")')"
   mkdir "$work/project"
-  if (cd "$work/project" && npm init -y >/dev/null && npm install --no-audit --no-fund --loglevel=error "$tgz" >"$work/npm.log" 2>&1); then
-    out=$(cd "$work/project" && npx --no-install vesk bench 2>&1 | tail -1)
+  if (cd "$work/project" && npm init -y >/dev/null && timeout 300 npm install --no-audit --no-fund --loglevel=error "$tgz" >"$work/npm.log" 2>&1); then
+    out=$(cd "$work/project" && timeout 300 npx --no-install vesk bench 2>&1 | tail -1)
     case $out in
       "nodes = $signature, "*) pass "npx vesk bench from the installed package: $signature" ;;
       *) fail "npx vesk bench ended with '$out'" ;;
     esac
-    out=$(cd "$work/project" && printf 'uci\nquit\n' | npx --no-install vesk 2>&1 | grep -c '^uciok$')
+    out=$(cd "$work/project" && printf 'uci\nquit\n' | timeout 60 npx --no-install vesk 2>&1 | grep -c '^uciok$')
     [ "$out" = 1 ] && pass "npx vesk answers uci on its standard input" || fail "npx vesk gave no uciok"
   else
     fail "npm install of $tgz failed: $(tail -5 "$work/npm.log")"

@@ -226,7 +226,8 @@ check_table_sizes() { # program
   done
   printf 'quit\n' >&4
   exec 4>&-
-  wait "$pid"
+  wait_bounded "$pid" 60
+  [ $? -ne 124 ] || fail "$f did not end within 60 s of quit"
 }
 for f in vesk-32.exe vesk-32-basic.exe; do check_table_sizes "$f"; done
 
