@@ -124,7 +124,7 @@ function running(group) {
 // for every reader once npm exits), the output a file.
 for (const [signal, toJob] of [['SIGTERM', false], ['SIGHUP', false], ['SIGINT', true]]) {
     test(`npx vesk during a search: ${signal} to ${toJob ? 'the job' : 'npx'} ends every process within a second`,
-         { skip: process.platform !== 'linux' && 'the processes are read from /proc' }, async () => {
+         { skip: process.platform !== 'linux' && 'the processes are read from /proc' }, async (t) => {
         const fifo = join(work, `${signal}.in`), output = join(work, `${signal}.out`);
         assert.equal(run('mkfifo', [fifo], { seconds: 10 }).status, 0);
         const input = openSync(fifo, constants.O_RDWR), lines = openSync(output, 'w');
@@ -138,13 +138,14 @@ for (const [signal, toJob] of [['SIGTERM', false], ['SIGHUP', false], ['SIGINT',
                 await pause(50);
             }
             process.kill(toJob ? -group : group, signal);
-            const bound = Date.now() + 1000;
+            const sent = Date.now();
             let left = running(group);
-            while (left.length && Date.now() < bound) {
+            while (left.length && Date.now() < sent + 1000) {
                 await pause(20);
                 left = running(group);
             }
             assert.deepEqual(left, [], `still running a second after ${signal}`);
+            t.diagnostic(`every process ended within ${Date.now() - sent} ms of ${signal}`);
         } finally {
             try {
                 process.kill(-group, 'SIGKILL');
