@@ -1,6 +1,7 @@
 // The package's browser module in headless Chromium when vesk.wasm cannot be had (not served,
-// or not a module): ready and exited reject with the cause, within a bound. A Chromium that
-// cannot start fails the test with its own message.
+// or not a module): ready and exited reject with the cause, within a bound. Chromium is
+// started as the page's tests start it (web/test/driver.mjs): one that cannot start fails the
+// test with its own words.
 //   VESK_WASM_BUILD=<wasm-build> node --test js/test/browser.test.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -8,9 +9,12 @@ import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join, resolve } from 'node:path';
 import { within } from './bounds.mjs';
-import { chromiumMissing, launchChromium } from './chromium.mjs';
 
 const build = resolve(process.env.VESK_WASM_BUILD ?? 'build-wasm');
+// The driver loads playwright-core from web/'s libraries, which make web installs.
+const driver = await import('../../web/test/driver.mjs').catch((error) => error);
+const skip = (driver instanceof Error && `web/test/driver.mjs cannot be loaded (make web installs its libraries): ${driver.message}`) ||
+    (!driver.browserPath && 'no Chromium on the PATH') || false;
 
 // Serves the package's browser module and engine script, with vesk.wasm as given (null: not
 // there), beside a blank page; resolves with the server once it listens.
@@ -31,12 +35,12 @@ function serve(wasm) {
 
 const built = () => readFileSync(join(build, 'package/vesk.wasm'));
 for (const [fault, wasm] of [['not served', () => null], ['not a module', () => built().subarray(0, 1000)]]) {
-    test(`vesk.wasm ${fault}: ready and exited reject with the cause`, { skip: chromiumMissing() ?? false }, async (t) => {
+    test(`vesk.wasm ${fault}: ready and exited reject with the cause`, { skip }, async (t) => {
         const server = await serve(wasm());
         let browser;
         try {
-            browser = await launchChromium();
-            const { page } = browser;
+            browser = await driver.launchChromium();
+            const page = await browser.newPage();
             await page.goto(`http://127.0.0.1:${server.address().port}/`, { timeout: 30000 });
             const outcome = page.evaluate(async () => {
                 const { createEngine } = await import('/browser.mjs');
