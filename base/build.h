@@ -9,7 +9,8 @@ constexpr bool BasicBuild = false;
 #endif
 
 // The plus build is the 64-bit engine with the options that only it carries (the search
-// on several threads); the three others stay single-threaded.
+// on several threads); the three others stay single-threaded. The WebAssembly builds are
+// made of it too.
 #if defined(VESK_PLUS)
 constexpr bool PlusBuild = true;
 #define VESK_EDITION "Plus "
@@ -22,7 +23,7 @@ constexpr bool PlusBuild = false;
 // on any other 64-bit processor); the 32-bit builds carry none. The WebAssembly build is
 // named for its host instead, which is what a user chooses it by.
 #if defined(__EMSCRIPTEN__)
-constexpr const char* EngineName = "Vesk 1.1 WebAssembly";
+constexpr const char* EngineName = "Vesk 1.1 " VESK_EDITION "WebAssembly";
 #elif defined(__aarch64__) || defined(_M_ARM64)
 constexpr const char* EngineName = "Vesk 1.1 " VESK_EDITION "arm64";
 #elif UINTPTR_MAX > 0xFFFFFFFFu
@@ -38,8 +39,8 @@ constexpr const char* EngineName = "Vesk 1.1";
 enum BuildBit : unsigned { BasicBit = 1, FullBit = 2, PlusBit = 4 };
 constexpr unsigned ThisBuild = BasicBuild ? BasicBit : PlusBuild ? PlusBit : FullBit;
 
-#if defined(VESK_PLUS) && (defined(VESK_BASIC) || UINTPTR_MAX <= 0xFFFFFFFFu)
-#error "the plus build is a 64-bit build with the full option set"
+#if defined(VESK_PLUS) && (defined(VESK_BASIC) || (UINTPTR_MAX <= 0xFFFFFFFFu && !defined(__EMSCRIPTEN__)))
+#error "the plus build is a 64-bit (or WebAssembly) build with the full option set"
 #endif
 
 // The transposition table and the PV hash are read and written by several searchers at once,

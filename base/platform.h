@@ -18,6 +18,15 @@ int      readLine(char* line, int size);   // next line without its line feed (a
 [[noreturn]] void endProgram(int status);  // the one way out of the engine: ends the process; the
                                            // fuzz build supplies its own, which returns to its harness
 
+// The most search threads the host lets the engine run, given the most the engine allows: a
+// native system shares its processors out as the user asks, so all of them; a WebAssembly host
+// the processors it reports, or 1 where it has no shared memory for a second thread.
+#if defined(__EMSCRIPTEN__)
+int threadLimit(int most);
+#else
+constexpr int threadLimit(int most) { return most; }
+#endif
+
 // A hint that the cache line at the address will be read soon; it changes nothing but speed.
 // A build for plain i686 may not assume the instruction (the compiler would drop the hint),
 // so there it is issued by hand once start-up has set usePrefetch from cpuHasPrefetch; the

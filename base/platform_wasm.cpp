@@ -6,6 +6,9 @@
 // where the read blocks the worker until the writer wakes it, or in a queue filled by
 // messages, where the read and the test suspend the engine to let the host's event loop
 // deliver them. Either way the engine sees what a pipe from a GUI gives on a POSIX system.
+//
+// The threaded build (emscripten's pthreads) runs its helpers in workers of their own over
+// the one shared memory; it takes its input by the ring alone, so nothing there suspends.
 #include "base/platform.h"
 #include "base/rawinput.h"
 
@@ -16,6 +19,19 @@ double veskHostMilliseconds();
 int veskHostInputPending();
 // The bytes read into the buffer, waiting for at least one; 0 at the end of input.
 int veskHostReadInput(char* buffer, int size);
+// The processors the host reports (navigator.hardwareConcurrency, os.availableParallelism),
+// at most 256; the threaded build has made a worker for a helper on each but one.
+int veskHostProcessors();
+}
+
+int threadLimit(int most) {
+#if defined(__EMSCRIPTEN_PTHREADS__)
+    const int offered = veskHostProcessors();
+    return offered < 1 ? 1 : offered < most ? offered : most;
+#else
+    (void)most;
+    return 1;
+#endif
 }
 
 uint32_t tickCount() { return uint32_t(uint64_t(veskHostMilliseconds())); }

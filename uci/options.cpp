@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 #include "base/build.h"
+#include "base/platform.h"
 #include "board/castling.h"
 #include "search/searcher.h"
 #include "eval/evaluate.h"
@@ -100,6 +101,8 @@ void setThreadsOption(int count) { setThreads(count, session.phase != SearchPhas
 // Takes effect at the next "position": the castling field and the move text change with it.
 void setChess960(int on) { chess960Setting = on != 0; }
 
+const int ThreadMax = threadLimit(MaxThreads);   // fewer in a WebAssembly host: its processors
+
 constexpr OptionType Spin = OptionType::Spin, Check = OptionType::Check, Combo = OptionType::Combo,
                      Button = OptionType::Button;
 constexpr unsigned Always   = ActsDuringSearch;
@@ -121,7 +124,7 @@ const OptionRow Options[] = {
     {"+- Evaluation",     Button, 0,             0,         0,          nullptr,     whiteWinsButton,  Always,               NotBasic},
     {"= Evaluation",      Button, 0,             0,         0,          nullptr,     drawButton,       Always,               NotBasic},
     {"-+ Evaluation",     Button, 0,             0,         0,          nullptr,     blackWinsButton,  Always,               NotBasic},
-    {"Threads",           Spin,   1,             1,         MaxThreads, nullptr,     setThreadsOption, Always,               PlusOnly},
+    {"Threads",           Spin,   1,             1,         ThreadMax,  nullptr,     setThreadsOption, Always,               PlusOnly},
     {"UCI_Chess960",      Check,  0,             0,         0,          nullptr,     setChess960,      Always,               PlusOnly},
     // clang-format on
 };

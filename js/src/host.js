@@ -1,5 +1,7 @@
 // The engine's host, inside the engine's own script: where its input comes from, where its
-// lines go and what its end means. The script runs in three places:
+// lines go and what its end means. The script runs in three places (four in the threaded
+// build, whose helper threads load it too, each in a worker of its own, to run the module and
+// nothing else of this host):
 //   - Node's main thread (`node vesk.js`, `npx vesk`): the launcher. Node reads standard
 //     input only on its event loop, which a running search would hold, and a thread blocked
 //     in a synchronous read would hold the process at its exit; so the engine runs in a worker
@@ -24,6 +26,10 @@ var veskHost = (function () {
     // How often a launcher started by npm looks whether npm and its shell are still there:
     // often enough that the engine ends well within a second of a signal that ended them.
     var OrphanCheckMilliseconds = 100;
+    // The engine's own limit on its threads (its Threads option's range).
+    var MaxThreads = 256;
+
+    if (Module.ENVIRONMENT_IS_PTHREAD) return { helperWorkers: 0 };
 
     var isNode = typeof process === 'object' && process.versions != null && process.versions.node != null;
     var threads = isNode ? require('worker_threads') : null;
@@ -158,6 +164,7 @@ var veskHost = (function () {
         this.ring = null;
         this.ended = false;
         this.sleeper = null;   // the read waiting for the next line
+        this.onSettled = null; // called once a ring is attached or the input ends
         this.lastTurn = 0;
         this.giveTurn = giveTurn;
     }
@@ -171,12 +178,21 @@ var veskHost = (function () {
 
     Input.prototype.attach = function (buffer) {
         this.ring = new VeskRing.Reader(buffer);
+        this.settle();
         this.wake();
     };
 
     Input.prototype.end = function () {
         this.ended = true;
+        this.settle();
         this.wake();
+    };
+
+    // The input has its ring, or has ended: what a start that waits for it waits for.
+    Input.prototype.settle = function () {
+        var settled = this.onSettled;
+        this.onSettled = null;
+        if (settled) settled();
     };
 
     Input.prototype.wake = function () {
@@ -218,9 +234,22 @@ var veskHost = (function () {
         this.giveTurn(function () { resume(function () { done(self.queued() ? 1 : 0); }); });
     };
 
+    // The processors the host offers, which the engine may search with: its Threads option's
+    // most, and so the helpers' workers that the threaded build makes before it starts.
+    function processors() {
+        var count;
+        if (isNode) {
+            var os = require('os');
+            count = os.availableParallelism ? os.availableParallelism() : os.cpus().length;
+        } else {
+            count = navigator.hardwareConcurrency;
+        }
+        return Math.max(1, Math.min(MaxThreads, count | 0));
+    }
+
     if (isNode && threads.isMainThread) {
         launch();
-        return null;
+        return { input: null, helperWorkers: 0 };
     }
 
     var setup = (isNode && threads.workerData && threads.workerData.vesk) || {};
@@ -263,10 +292,18 @@ var veskHost = (function () {
     // Each time Asyncify unwinds the engine to the event loop, main returns to the runtime,
     // which takes that for the program's end; only an exit with nothing unwound is one.
     Module.quit = function (status, toThrow) {
-        if (!Asyncify.currData) ending(status);
+        if (typeof Asyncify === 'undefined' || !Asyncify.currData) ending(status);
         throw toThrow;
     };
     Module.instantiateWasm = instantiate;
+    // An engine that cannot suspend (the threaded build) can wait for its input only on a
+    // ring; where the ring comes as a message, the runtime starts the engine once it is there
+    // (or once the input has ended without one).
+    Module.preRun = function () {
+        if (typeof Asyncify !== 'undefined' || input.ring || input.ended) return;
+        addRunDependency('input ring');
+        input.onSettled = function () { removeRunDependency('input ring'); };
+    };
 
-    return { input: input };
+    return { input: input, processors: processors(), helperWorkers: Math.max(1, processors() - 1) };
 })();

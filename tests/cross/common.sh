@@ -63,11 +63,11 @@ check_uci() { # label, build, command...
   else fail "$label: the uci answer differs"; diff <(echo "$want") <(echo "$got") | head -20; fi
 }
 
-# The last info line's nodes and the best move of a fixed-depth search: the same in every
-# build of one word size and option set, whatever the system.
+# The last info line's nodes and the best move of a fixed-depth search (depth 8, or
+# $search_depth): the same in every build of one word size and option set, whatever the system.
 depth_result() { # command...
   start_session "$@"
-  printf 'position startpos moves e2e4\ngo depth 8\n' >&3
+  printf 'position startpos moves e2e4\ngo depth %d\n' "${search_depth:-8}" >&3
   wait_for '^bestmove' 60
   printf 'quit\n' >&3
   end_session
@@ -81,13 +81,13 @@ check_depth() { # label, reference engine (or empty), command...
   shift 2
   got=$(depth_result "$@")
   if [ -z "$reference" ] || [ ! -x "$reference" ]; then
-    [ -n "$got" ] && pass "$label: go depth 8 gives $got (no Linux build to compare with)" ||
-      fail "$label: go depth 8 printed no result"
+    [ -n "$got" ] && pass "$label: go depth ${search_depth:-8} gives $got (no Linux build to compare with)" ||
+      fail "$label: go depth ${search_depth:-8} printed no result"
     return
   fi
   want=$(depth_result "$reference")
-  [ -n "$got" ] && [ "$got" = "$want" ] && pass "$label: go depth 8 gives $got, as on Linux" ||
-    fail "$label: go depth 8 gives '$got', the Linux build '$want'"
+  [ -n "$got" ] && [ "$got" = "$want" ] && pass "$label: go depth ${search_depth:-8} gives $got, as ${reference##*/} on Linux" ||
+    fail "$label: go depth ${search_depth:-8} gives '$got', ${reference##*/} on Linux '$want'"
 }
 
 # Starts the engine on a fifo that stays open on descriptor 3 until end_session, its output
