@@ -4,17 +4,27 @@
  *  or messages, between which a running search gives its worker's event loop a turn. */
 export type InputWay = 'ring' | 'messages';
 
+/** Which engine runs: 'threads' (vesk-threads.js) searches on as many threads as its Threads
+ *  option says, up to the host's processors, and needs shared memory: Node, or a cross-origin
+ *  isolated page; 'single' (vesk.js) searches on one thread (Threads goes to 1) anywhere. */
+export type Build = 'threads' | 'single';
+
 export interface EngineOptions {
-    /** Node: 'ring' unless told. Browsers: 'ring' where the page is cross-origin isolated,
-     *  'messages' otherwise. */
+    /** Node: 'threads' unless input is 'messages'. Browsers: 'threads' where the page is
+     *  cross-origin isolated, 'single' otherwise. */
+    build?: Build;
+    /** 'ring' where there is shared memory (Node, an isolated page), 'messages' otherwise;
+     *  the threaded engine takes the ring only. */
     input?: InputWay;
-    /** Browsers: where vesk.js is (vesk.wasm must be beside it); default: beside this module. */
+    /** Browsers: where vesk.js is; vesk.wasm, vesk-threads.js, vesk-threads.wasm and
+     *  vesk-threads.worker.js must be beside it. Default: beside this module. */
     scriptUrl?: string | URL;
     /** Called with every line the engine prints, as onLine(listener) would. */
     onLine?: (line: string) => void;
 }
 
 export interface Engine {
+    readonly build: Build;
     readonly input: InputWay;
     /** Resolves once the engine has loaded and printed its banner; lines sent before wait.
      *  Rejects with the cause when it cannot start (vesk.wasm missing, not served or not a

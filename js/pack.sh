@@ -5,7 +5,7 @@
 set -eu
 js=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: pack.sh <wasm-build>}" && pwd)
-for built in vesk.js vesk.wasm; do
+for built in vesk.js vesk.wasm vesk-threads.js vesk-threads.wasm vesk-threads.worker.js; do
   [ -f "$build/$built" ] || { echo "pack.sh: no $build/$built (make wasm builds it)" >&2; exit 1; }
 done
 package=$build/package
@@ -19,7 +19,8 @@ node -e 'const fs = require("fs");
   delete manifest.private;
   delete manifest.scripts;
   fs.writeFileSync(process.argv[2], JSON.stringify(manifest, null, 2) + "\n");' "$js/package.json" "$package/package.json"
-cp "$js/../LICENSE" "$build/vesk.js" "$build/vesk.wasm" "$package/"
+cp "$js/../LICENSE" "$build/vesk.js" "$build/vesk.wasm" "$build/vesk-threads.js" "$build/vesk-threads.wasm" \
+  "$build/vesk-threads.worker.js" "$package/"
 cp "$js/bin/vesk.js" "$package/bin/"
 # A browser may load the module without a bundler, so it carries the two plain scripts it
 # needs within itself, less their lines for require.

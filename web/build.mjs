@@ -1,6 +1,7 @@
 // Builds the page into static files that any web server can host: <wasm-build>/web/ with
-// index.html, app.js and app.css (the page with its libraries), and the engine's vesk.js and
-// vesk.wasm, taken from the npm package laid out in <wasm-build>/package.
+// index.html, app.js and app.css (the page with its libraries), and the engine's files (the
+// threaded engine and the one-thread one), taken from the npm package laid out in
+// <wasm-build>/package.
 //   node web/build.mjs <wasm-build>
 import { build } from 'esbuild';
 import { copyFileSync, existsSync, mkdirSync, renameSync, rmSync } from 'node:fs';
@@ -32,4 +33,6 @@ await build({
 // esbuild names a CSS entry after itself; the page links app.css.
 renameSync(join(out, 'app-style.css'), join(out, 'app.css'));
 copyFileSync(join(here, 'src/index.html'), join(out, 'index.html'));
-for (const file of ['vesk.js', 'vesk.wasm']) copyFileSync(join(engine, file), join(out, file));
+for (const file of ['vesk.js', 'vesk.wasm', 'vesk-threads.js', 'vesk-threads.wasm', 'vesk-threads.worker.js']) {
+    copyFileSync(join(engine, file), join(out, file));
+}

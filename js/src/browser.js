@@ -1,14 +1,21 @@
-// createEngine in a browser (a page or a worker): the engine in a Worker of its own script,
-// vesk.js with vesk.wasm beside it. Its input goes through a ring where the page is
-// cross-origin isolated (SharedArrayBuffer and a blocking wait in the worker), and as
-// messages otherwise; `input` forces one of the two.
+// createEngine in a browser (a page or a worker): the engine in a Worker of its own script.
+// Where the page is cross-origin isolated (SharedArrayBuffer, and a blocking wait in the
+// worker) that is the threaded engine, vesk-threads.js, with its input through a ring; else
+// the one-thread engine, vesk.js, with its input as messages. `build` and `input` force one.
+// Every engine file (vesk.js, vesk.wasm, vesk-threads.js, vesk-threads.wasm and
+// vesk-threads.worker.js) is served from one folder, beside this module or at scriptUrl.
 export function createEngine(options = {}) {
     const isolated = typeof SharedArrayBuffer === 'function' && globalThis.crossOriginIsolated === true;
-    const input = options.input ?? (isolated ? 'ring' : 'messages');
+    const build = options.build ?? (isolated && options.input !== 'messages' ? 'threads' : 'single');
+    if (build !== 'threads' && build !== 'single') throw new TypeError(`build is 'threads' or 'single', not '${build}'`);
+    const input = options.input ?? (build === 'threads' || isolated ? 'ring' : 'messages');
     if (input !== 'ring' && input !== 'messages') throw new TypeError(`input is 'ring' or 'messages', not '${input}'`);
+    if (build === 'threads' && input !== 'ring') throw new TypeError('the threaded engine takes its input by the ring only');
+    if (input === 'ring' && !isolated) throw new TypeError('the ring needs a cross-origin isolated page');
+    const folder = new URL('.', options.scriptUrl ? new URL(options.scriptUrl, globalThis.location.href) : import.meta.url);
     const buffer = input === 'ring' ? VeskRing.create() : null;
     const ring = buffer && { buffer, writer: new VeskRing.Writer(buffer) };
-    const worker = new Worker(options.scriptUrl ?? new URL('./vesk.js', import.meta.url));
+    const worker = new Worker(new URL(build === 'threads' ? 'vesk-threads.js' : 'vesk.js', folder));
     const transport = {
         post: (message) => worker.postMessage(message),
         listen(onMessage, onError) {
@@ -20,5 +27,5 @@ export function createEngine(options = {}) {
         },
         terminate: () => worker.terminate(),
     };
-    return VeskEngine.connect(transport, ring, options.onLine);
+    return Object.assign(VeskEngine.connect(transport, ring, options.onLine), { build });
 }
