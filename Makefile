@@ -223,7 +223,8 @@ else
 endif
 
 # ---------------------------------------------------------------------------------------
-# The WebAssembly build with emscripten: vesk.js and vesk.wasm in $(WASMBUILD)/, the npm
+# The WebAssembly builds with emscripten: the threaded engine (vesk-threads.js, .wasm and
+# .worker.js) and the one-thread engine (vesk.js and vesk.wasm) in $(WASMBUILD)/, the npm
 # package made of them and js/, and the page in web/ that plays and analyses with them.
 # Debian keeps emscripten's own JavaScript dependencies where its Node.js does not look.
 WASMBUILD ?= build-wasm
@@ -247,24 +248,26 @@ web/node_modules/.package-lock.json: web/package.json web/package-lock.json
 web: npm-package web/node_modules/.package-lock.json
 	node web/build.mjs $(WASMBUILD)
 
-# The WebAssembly engine under Node as a GUI starts it, the npm package installed from its
-# archive, the ring and the engine object in Node over both input ways, and the page and the
-# browser module in headless Chromium, isolated and not (part of make test).
+# Both WebAssembly engines under Node as a GUI starts them, the npm package installed from its
+# archive, the ring and the engine object in Node over both input ways and both engines, and
+# the page and the browser module in headless Chromium, isolated and not (part of make test).
 WASM_TOOLS := emcc node npm
 test-wasm:
 ifeq ($(call missing_tools,$(WASM_TOOLS)),)
 	$(MAKE) web
-	$(EMSCRIPTEN_ENV) cmake --build $(WASMBUILD) -j $(JOBS) --target vesk-capped
+	$(EMSCRIPTEN_ENV) cmake --build $(WASMBUILD) -j $(JOBS) --target vesk-capped vesk-threads-capped
 	bash tests/cross/wasm.sh $(WASMBUILD) $(BUILD)/bin
 	VESK_WASM_BUILD=$(abspath $(WASMBUILD)) node --test js/test/*.test.mjs web/test/*.test.mjs
 else
 	@echo "SKIP: the WebAssembly tests need $(call missing_tools,$(WASM_TOOLS)) (make deps installs them)"
 endif
 
-# The page on http://127.0.0.1:$(WEB_PORT)/, cross-origin isolated (the two headers that
-# let the engine take its input by the shared ring).
+# The page on http://127.0.0.1:$(WEB_PORT)/, cross-origin isolated (the two headers that let
+# it run the threaded engine, its input by the shared ring); ISOLATE=no serves it without
+# them, where it runs the one-thread engine with its input as messages.
+ISOLATE ?= yes
 serve: web
-	node web/serve.mjs $(WASMBUILD)/web $(WEB_PORT)
+	node web/serve.mjs $(WASMBUILD)/web $(WEB_PORT) $(if $(filter no,$(ISOLATE)),--no-isolation)
 
 # Lays out every C++ file of the tree (build folders aside) by .clang-format, in place.
 format:
@@ -304,11 +307,11 @@ help:
 	@echo "make arm64          cross-compile the 64-bit engines for ARM Linux into $(ARMBUILD)/"
 	@echo "make test-windows   test the Windows builds under Wine (part of make test)"
 	@echo "make test-arm64     test the ARM build under qemu (part of make test)"
-	@echo "make wasm          build the engine to WebAssembly: $(WASMBUILD)/vesk.js and vesk.wasm"
+	@echo "make wasm          build the engine to WebAssembly: $(WASMBUILD)/vesk-threads.js (threaded) and vesk.js (one thread)"
 	@echo "make npm-package   the npm package $(WASMBUILD)/vesk-<version>.tgz"
 	@echo "make web           the page to play and analyse with the WebAssembly engine, in $(WASMBUILD)/web/"
 	@echo "make test-wasm     test the WebAssembly engine, its package and the page in Node and Chromium (part of make test)"
-	@echo "make serve         serve that page on http://127.0.0.1:$(WEB_PORT)/ (WEB_PORT=N for another port)"
+	@echo "make serve         serve that page on http://127.0.0.1:$(WEB_PORT)/ (WEB_PORT=N for another port, ISOLATE=no not isolated)"
 	@echo "make format         lay out the C++ sources by .clang-format (installs clang-format)"
 	@echo "make clean          remove every build folder"
 	@echo "make help           this list"
