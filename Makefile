@@ -251,13 +251,15 @@ web: npm-package web/node_modules/.package-lock.json
 # Both WebAssembly engines under Node as a GUI starts them, the npm package installed from its
 # archive, the ring and the engine object in Node over both input ways and both engines, and
 # the page and the browser module in headless Chromium, isolated and not (part of make test).
+# The test files run one after another: each times answers of engines that search on several
+# threads, which the others' searches would slow.
 WASM_TOOLS := emcc node npm
 test-wasm:
 ifeq ($(call missing_tools,$(WASM_TOOLS)),)
 	$(MAKE) web
 	$(EMSCRIPTEN_ENV) cmake --build $(WASMBUILD) -j $(JOBS) --target vesk-capped vesk-threads-capped
 	bash tests/cross/wasm.sh $(WASMBUILD) $(BUILD)/bin
-	VESK_WASM_BUILD=$(abspath $(WASMBUILD)) node --test js/test/*.test.mjs web/test/*.test.mjs
+	VESK_WASM_BUILD=$(abspath $(WASMBUILD)) node --test --test-concurrency=1 js/test/*.test.mjs web/test/*.test.mjs
 else
 	@echo "SKIP: the WebAssembly tests need $(call missing_tools,$(WASM_TOOLS)) (make deps installs them)"
 endif

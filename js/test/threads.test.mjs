@@ -15,10 +15,11 @@ const StopAllowance = 100;   // milliseconds a GUI may wait for "bestmove" after
 const processors = Math.min(256, availableParallelism ? availableParallelism() : cpus().length);
 const Middlegame = 'position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8';
 
-// The engine with its lines collected; next(pattern) waits for the next matching line, and
-// count(pattern) says how many lines so far match.
-function session(options) {
+// The engine with its lines collected, ended with the test however it ends; next(pattern)
+// waits for the next matching line, and count(pattern) says how many lines so far match.
+function session(t, options) {
     const engine = createEngine(options);
+    t.after(() => engine.terminate());
     const lines = [];
     let waiter = null;
     engine.onLine((line) => {
@@ -47,8 +48,8 @@ async function legalMoves({ engine, lines, next }) {
     return lines.slice(from).map((line) => /^([a-h][1-8][a-h][1-8][qrbn]?): 1$/.exec(line)?.[1]).filter(Boolean);
 }
 
-test('createEngine starts the threaded engine, Threads up to the host\'s processors', async () => {
-    const { engine, next, lines } = session();
+test('createEngine starts the threaded engine, Threads up to the host\'s processors', async (t) => {
+    const { engine, next, lines } = session(t);
     assert.equal(engine.build, 'threads');
     assert.equal(engine.input, 'ring');
     engine.send('uci');
@@ -60,7 +61,7 @@ test('createEngine starts the threaded engine, Threads up to the host\'s process
 });
 
 test('at four threads each way a search ends gives one legal best move', async (t) => {
-    const s = session();
+    const s = session(t);
     const { engine, next, count } = s;
     engine.send('setoption name Threads value 4');
     engine.send(Middlegame);
@@ -88,7 +89,7 @@ test('at four threads each way a search ends gives one legal best move', async (
 });
 
 test('stop at eight threads answers within 100 ms, and counts come and go', { skip: processors < 2 && 'one processor' }, async (t) => {
-    const { engine, next } = session();
+    const { engine, next } = session(t);
     const most = Math.min(8, processors);
     engine.send('setoption name Hash value 256');
     // Down and up again: the workers of the helpers that end serve the next ones.
