@@ -9,9 +9,9 @@
 set(VESK_WASM_JS ${CMAKE_SOURCE_DIR}/js/src/ring.js ${CMAKE_SOURCE_DIR}/js/src/host.js)
 set(VESK_WASM_IMPORTS ${CMAKE_SOURCE_DIR}/js/src/imports.js)
 
-# Both cores keep the helpers' code: the one-thread build never starts a helper, since the
-# host it reports offers a single processor (Threads is 1 at most there).
-vesk_core(vesk_corewasm "" "VESK_PLUS=1;VESK_THREADS=1")
+# The one-thread core has vesk-plus's options with one fixed searcher, as the single-threaded
+# builds have (Threads is 1 at most there); the threaded one gives every thread its own.
+vesk_core(vesk_corewasm "" "VESK_PLUS=1")
 vesk_core(vesk_corewasmthreads "-pthread" "VESK_PLUS=1;VESK_THREADS=1")
 
 # One engine script, its memory allowed to grow to the cap. The search's return point is
