@@ -1,11 +1,13 @@
 // The page: a board to play Vesk on, or to study a game with it. The board is chessground's,
-// the rules (legal moves, SAN, the end of a game) are chess.js's, the game is a tree of
+// the rules (legal moves, SAN, the end of a game, Chess960's castling) come from chessops
+// through rules.js, the game is a tree of
 // positions (tree.js) that the move list, the arrow keys and the graph walk; Vesk searches in
 // a worker through the vesk package's createEngine, one search at a time (search.js).
 import { Chessground } from '@lichess-org/chessground';
 import { createEngine } from 'vesk';
 import { boardOf, lineEnd, mainLine, newTree, outcome, pathTo, playMove, positionCommand,
          readGameText, readPgn, removeNode, UciMove, writePgn } from './tree.js';
+import { chess960Fen } from './rules.js';
 import { createLog, createSearches, scoreText, whiteScore, whiteShare } from './search.js';
 import { describePieces, drawEvalBar, drawGraph, drawMoves, graphIndexAt } from './views.js';
 
@@ -14,6 +16,10 @@ const StoreKey = 'vesk-page';
 // How long the engine may take to print its first line before the page looks for the cause.
 const LoadPatience = 2000;
 const LoadGiveUp = 20000;
+// The processors the browser reports, and the most threads the page offers of them: beyond
+// eight, a page's analysis gains little and the machine's other work loses.
+const Cores = navigator.hardwareConcurrency || 1;
+const PageThreads = Math.min(8, Cores);
 
 const settings = {
     engineSide: 'b',
@@ -26,6 +32,9 @@ const settings = {
     hideEval: false,
     orientation: 'white',
     gameDepth: 10,
+    threads: Math.max(1, Math.min(PageThreads, Math.floor(Cores / 2))),
+    variant: 'standard',
+    chess960Number: '',
 };
 
 let tree = newTree();
@@ -99,6 +108,7 @@ function startEngine() {
     });
     engine.ready.then(() => {
         searches.send('uci');
+        searches.send(`setoption name Threads value ${threadCount()}`);
         searches.send('isready');
     }, async (error) => engineFailed((await engineFileProblem()) ?? error.message));
     engine.exited.then((status) => engineFailed(`it has ended (status ${status})`),
@@ -115,10 +125,14 @@ function startEngine() {
     }, LoadGiveUp);
 }
 
-// What is wrong with the engine's files, or null when both load and the module compiles
-// and instantiates (with stand-ins for the functions it imports, which it does not call).
+// What is wrong with the files of the engine the page runs (the threaded one on an isolated
+// page), or null when they load and the module compiles and instantiates (with stand-ins for
+// the functions it imports, which it does not call).
 async function engineFileProblem() {
-    for (const file of ['vesk.js', 'vesk.wasm']) {
+    const name = engine.build === 'threads' ? 'vesk-threads' : 'vesk';
+    const wasm = `${name}.wasm`;
+    const files = engine.build === 'threads' ? [`${name}.js`, `${name}.worker.js`, wasm] : [`${name}.js`, wasm];
+    for (const file of files) {
         let response;
         try {
             response = await fetch(new URL(file, document.baseURI), { cache: 'no-store' });
@@ -127,12 +141,12 @@ async function engineFileProblem() {
         }
         if (response.status === 404) return `${file} is missing (HTTP 404)`;
         if (!response.ok) return `${file} cannot be loaded (HTTP ${response.status})`;
-        if (file !== 'vesk.wasm') continue;
+        if (file !== wasm) continue;
         let module;
         try {
             module = await WebAssembly.compile(await response.arrayBuffer());
         } catch (error) {
-            return `vesk.wasm is refused: ${error.message}`;
+            return `${wasm} is refused: ${error.message}`;
         }
         // Only a module that imports nothing but functions can be tried without its runtime.
         const imports = WebAssembly.Module.imports(module);
@@ -142,7 +156,7 @@ async function engineFileProblem() {
         try {
             await WebAssembly.instantiate(module, stubs);
         } catch (error) {
-            return `vesk.wasm cannot be instantiated: ${error.message}`;
+            return `${wasm} cannot be instantiated: ${error.message}`;
         }
     }
     return null;
@@ -168,7 +182,7 @@ function updateStatus() {
     else if (gameAnalysis) status.textContent = `Vesk is analysing the game (${gameAnalysis.done} of ${gameAnalysis.nodes.length})…`;
     else if (running?.kind === 'play') status.textContent = 'Vesk is thinking…';
     else if (running?.kind === 'analyse') status.textContent = 'Vesk is analysing…';
-    else status.textContent = `Vesk is ready (input by ${engine.input === 'ring' ? 'shared ring' : 'messages'})`;
+    else status.textContent = `Vesk is ready (${threadCount() === 1 ? 'one thread' : `${threadCount()} threads`}, input by ${engine.input === 'ring' ? 'shared ring' : 'messages'})`;
     updateControls();
 }
 
@@ -186,14 +200,14 @@ function startPlay(node) {
         go = `go depth ${settings.depth}`;
     }
     shown = { node, lines: [] };
-    searches.run({ kind: 'play', node, whiteToMove, position: positionCommand(node), go, multiPv: 1,
+    searches.run({ kind: 'play', node, whiteToMove, position: positionCommand(node), chess960: node.chess960, go, multiPv: 1,
                    onInfo: searchInfo, onAnswer: (move) => engineMoved(node, move) });
     drawAnalysis();
 }
 
 function startAnalysis(node) {
     shown = { node, lines: [] };
-    searches.run({ kind: 'analyse', node, whiteToMove: turnAt(node) === 'w', position: positionCommand(node),
+    searches.run({ kind: 'analyse', node, whiteToMove: turnAt(node) === 'w', position: positionCommand(node), chess960: node.chess960,
                    go: 'go infinite', multiPv: settings.multiPv, onInfo: searchInfo,
                    onAnswer: (move, request) => {
                        if (request.playAnswer) return engineMoved(node, move);
@@ -320,7 +334,7 @@ function showPosition() {
 function drawTags() {
     const tags = tree.headers;
     const players = tags.White || tags.Black ? `${tags.White ?? '?'} – ${tags.Black ?? '?'}` : '';
-    $('game-tags').textContent = [players, tags.Event, tags.Date, tags.Result].filter((part) => part && part !== '?' && !part.startsWith('????')).join(' · ');
+    $('game-tags').textContent = [tree.root.chess960 ? 'Chess960' : '', players, tags.Event, tags.Date, tags.Result].filter((part) => part && part !== '?' && !part.startsWith('????')).join(' · ');
 }
 
 function hiding() {
@@ -564,7 +578,7 @@ function nextGamePosition() {
     }
     const node = analysis.nodes[analysis.done];
     let best = null;
-    searches.run({ kind: 'game', node, position: positionCommand(node), go: `go depth ${analysis.depth}`, multiPv: 1,
+    searches.run({ kind: 'game', node, position: positionCommand(node), chess960: node.chess960, go: `go depth ${analysis.depth}`, multiPv: 1,
                    onInfo: (info) => {
                        if (info.pv && info.score && !info.bound && (info.multipv ?? 1) === 1) best = info;
                    },
@@ -651,6 +665,23 @@ function bindControls() {
         settings.multiPv = Number($('multipv').value);
         scheduleSave();
         if (analysing) startAnalysis(current);
+    });
+    // A count sent during a search acts from the next one: an analysis starts again with it.
+    $('threads').addEventListener('change', () => {
+        settings.threads = Number($('threads').value);
+        scheduleSave();
+        searches.send(`setoption name Threads value ${threadCount()}`);
+        updateStatus();
+        if (analysing) startAnalysis(current);
+    });
+    $('variant').addEventListener('change', () => {
+        settings.variant = $('variant').value;
+        drawVariant();
+        scheduleSave();
+    });
+    $('chess960-number').addEventListener('change', () => {
+        settings.chess960Number = $('chess960-number').value;
+        scheduleSave();
     });
     $('engine-side').addEventListener('change', () => {
         settings.engineSide = $('engine-side').value;
@@ -774,7 +805,7 @@ function moveNow() {
 function newGame() {
     searches.cancel();
     gameAnalysis = null;
-    tree = newTree();
+    tree = settings.variant === 'chess960' ? newTree(chess960Fen(chess960Number()), { Variant: 'Chess960' }) : newTree();
     current = tree.root;
     shown = { node: null, lines: [] };
     searches.newGame();
@@ -834,7 +865,39 @@ function downloadPgn() {
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
 
+// The Chess960 position a new game starts from: the number asked for, or a random one.
+function chess960Number() {
+    const asked = Number.parseInt(settings.chess960Number, 10);
+    return asked >= 0 && asked <= 959 ? asked : Math.floor(Math.random() * 960);
+}
+
+// The threads the engine searches with: the setting on an isolated page (which runs the
+// threaded engine), one anywhere else.
+function threadCount() {
+    return engine.build === 'threads' ? Math.max(1, Math.min(PageThreads, settings.threads)) : 1;
+}
+
+function drawThreads() {
+    const select = $('threads');
+    if (engine.build === 'threads') {
+        select.replaceChildren(...Array.from({ length: PageThreads }, (_, i) => new Option(String(i + 1))));
+        select.value = String(threadCount());
+        select.disabled = false;
+    } else {
+        select.replaceChildren(new Option('1 (this page is not isolated)', '1'));
+        select.disabled = true;
+    }
+}
+
+function drawVariant() {
+    $('variant').value = settings.variant;
+    $('chess960-number').hidden = settings.variant !== 'chess960';
+    $('chess960-number').value = settings.chess960Number;
+}
+
 function drawSettings() {
+    drawThreads();
+    drawVariant();
     $('engine-side').value = settings.engineSide;
     $('limit-kind').value = settings.limitKind;
     $('multipv').value = String(settings.multiPv);

@@ -16,12 +16,14 @@ export function createLog(size, onAdd) {
     };
 }
 
-// request: { position, go, multiPv, onInfo(info, request), onAnswer(move, request) };
+// request: { position, chess960, go, multiPv, onInfo(info, request), onAnswer(move, request) };
 // onChange hears when a search starts or ends.
 export function createSearches(engine, log, onChange) {
     let running = null;
     let waiting = null;
     let multiPv = 1;
+    // The engine reads a position by the rules of Chess960 once told to, from the next one on.
+    let chess960 = false;
     // ucinewgame goes before the next search, never into a search that is ending.
     let newGame = false;
 
@@ -59,6 +61,10 @@ export function createSearches(engine, log, onChange) {
         if (request.multiPv !== multiPv) {
             multiPv = request.multiPv;
             send(`setoption name MultiPV value ${multiPv}`);
+        }
+        if (Boolean(request.chess960) !== chess960) {
+            chess960 = Boolean(request.chess960);
+            send(`setoption name UCI_Chess960 value ${chess960}`);
         }
         send(request.position);
         send(request.go);

@@ -1,10 +1,11 @@
 // The game as a tree of positions. The root is the starting position and every other node
 // the position after one move; a node's first child continues its line and the others are
-// variations. chess.js decides what is legal and writes the SAN; this file only keeps the
-// tree, and reads and writes it as PGN.
-import { Chess } from 'chess.js';
+// variations. rules.js decides what is legal and writes the SAN; this file only keeps the
+// tree, and reads and writes it as PGN. A game is one of standard chess or of Chess960 from
+// its start on: every node carries which, since castling is played and written differently.
+import { Chess, StandardFen, isChess960Fen } from './rules.js';
 
-export const StartFen = new Chess().fen();
+export const StartFen = StandardFen;
 export const UciMove = /^([a-h][1-8])([a-h][1-8])([qrbn])?$/;
 
 // The roster every exported game carries, in its fixed order, with the values for unknown.
@@ -18,12 +19,13 @@ export const NagText = { 1: '!', 2: '?', 3: '!!', 4: '??', 5: '!?', 6: '?!', 10:
 
 let lastId = 0;
 
-function makeNode(parent, fen, move) {
+function makeNode(parent, fen, move, chess960) {
     return {
         id: ++lastId,
         parent,
         children: [],
         fen,
+        chess960: parent ? parent.chess960 : chess960,
         // Counted from the game's first move, so that a position from a FEN keeps its numbers.
         ply: parent ? parent.ply + 1 : fenPly(fen),
         move,                 // { san, uci, from, to } of the move that led here; null at the root
@@ -39,17 +41,21 @@ function fenPly(fen) {
     return Math.max(0, (Number(fields[5]) || 1) - 1) * 2 + (fields[1] === 'b' ? 1 : 0);
 }
 
-// A new game from a position (a checked FEN) with the given PGN tags.
+// A new game from a position (a checked FEN) with the given PGN tags. It is a Chess960 game
+// when its Variant tag says so, or when its castling rights can only be Chess960's.
 export function newTree(fen = StartFen, headers = {}) {
-    return { root: makeNode(null, fen, null), headers };
+    const chess960 = /^(chess\s*960|fischerandom)$/i.test(headers.Variant ?? '') || isChess960Fen(fen);
+    if (chess960) headers.Variant = 'Chess960';
+    return { root: makeNode(null, fen, null, chess960), headers };
 }
 
-// The chess.js board of a node's position.
+// The board of a node's position, with the rules of its game.
 export function boardOf(node) {
-    return new Chess(node.fen);
+    return new Chess(node.fen, { chess960: node.chess960 });
 }
 
-// Plays a move at a node: SAN, coordinates (e7e8n) or chess.js's { from, to, promotion }.
+// Plays a move at a node: SAN, coordinates (e7e8n; castling as e1g1, or as the king taking
+// its rook, e1h1, in Chess960) or { from, to, promotion }.
 // The child it leads to (an existing one when the move was already there), or null when it
 // is not legal there.
 export function playMove(node, move) {
@@ -128,7 +134,7 @@ export function outcome(node) {
     if (chess.isStalemate()) return { result: '1/2-1/2', text: 'Stalemate: a draw.' };
     if (chess.isInsufficientMaterial()) return { result: '1/2-1/2', text: 'Draw: neither side can mate.' };
     if (chess.isDrawByFiftyMoves()) return { result: '1/2-1/2', text: 'Draw by the fifty-move rule.' };
-    // chess.js counts repetitions only over its own history; the tree knows the line's.
+    // Repetitions are the line's, which the tree knows.
     const key = (fen) => fen.split(' ').slice(0, 4).join(' ');
     const here = key(node.fen);
     if (pathTo(node).filter((at) => key(at.fen) === here).length >= 3) return { result: '1/2-1/2', text: 'Draw by threefold repetition.' };
@@ -169,7 +175,7 @@ function checkedFen(text) {
     try {
         return new Chess(fields.join(' ')).fen();
     } catch (error) {
-        throw new Error(`Not a FEN Vesk can take: ${error.message.replace(/^Invalid FEN: /, '')}`);
+        throw new Error(`Not a FEN Vesk can take: ${error.message}`);
     }
 }
 

@@ -415,14 +415,19 @@ for (const [width, height] of [[390, 844], [844, 390]]) {
     feature(`held ${upright ? 'upright' : 'sideways'} (${width}×${height}) the board${upright ? ', the bar and the best line are' : ' fits the height and is'} in view`, body);
 }
 
+// The isolated page runs the threaded engine: its files are the ones broken here.
 feature('an engine that cannot load is said in one line with its cause', async (opened, session) => {
     const cases = [
-        ['vesk.wasm missing', { 'vesk.wasm': null }, /^The engine cannot run: vesk\.wasm is missing \(HTTP 404\)$/],
-        ['vesk.wasm not WebAssembly', { 'vesk.wasm': Buffer.from('this is not a module') }, /^The engine cannot run: vesk\.wasm is refused: .*WebAssembly/],
-        ['vesk.js missing', { 'vesk.js': null }, /^The engine cannot run: vesk\.js is missing \(HTTP 404\)$/],
+        ['vesk-threads.wasm missing', { 'vesk-threads.wasm': null }, /^The engine cannot run: vesk-threads\.wasm is missing \(HTTP 404\)$/],
+        ['vesk-threads.wasm not WebAssembly', { 'vesk-threads.wasm': Buffer.from('this is not a module') },
+         /^The engine cannot run: vesk-threads\.wasm is refused: .*WebAssembly/],
+        ['vesk-threads.js missing', { 'vesk-threads.js': null }, /^The engine cannot run: vesk-threads\.js is missing \(HTTP 404\)$/],
+        ['vesk-threads.worker.js missing', { 'vesk-threads.worker.js': null },
+         /^The engine cannot run: vesk-threads\.worker\.js is missing \(HTTP 404\)$/],
         // A module whose start function traps: its instantiation fails.
-        ['vesk.wasm that cannot be instantiated', { 'vesk.wasm': Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 1, 4, 1, 0x60, 0, 0, 3, 2, 1, 0, 8, 1, 0, 10, 5, 1, 3, 0, 0, 11]) },
-         /^The engine cannot run: vesk\.wasm cannot be instantiated: .*unreachable/],
+        ['vesk-threads.wasm that cannot be instantiated',
+         { 'vesk-threads.wasm': Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 1, 4, 1, 0x60, 0, 0, 3, 2, 1, 0, 8, 1, 0, 10, 5, 1, 3, 0, 0, 11]) },
+         /^The engine cannot run: vesk-threads\.wasm cannot be instantiated: .*unreachable/],
     ];
     for (const [name, changes, line] of cases) {
         const copy = brokenCopy(changes);
