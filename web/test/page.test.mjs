@@ -1,10 +1,11 @@
 // The page and the package's browser module in headless Chromium. Served cross-origin
-// isolated (input by the ring) and not (input by messages): the page loads without console
-// errors, a move played on the board gets an answer, an analysis shows its lines and stops
-// on Stop, createEngine and the plain worker answer "stop" within 100 ms. Then, isolated, one
-// test per thing a player does with the page: walking the game, variations, promotion, PGN
-// in and out, the evaluation bar, the whole game's analysis and its graph, MultiPV lines,
-// "Move now", a reload, phone sizes, and an engine that cannot load.
+// isolated (the threaded engine, input by the ring) and not (one thread, input by messages):
+// the page loads without console errors and runs the engine it should, a move played on the
+// board gets an answer, an analysis shows its lines and stops on Stop, createEngine and the
+// plain worker answer "stop" within 100 ms. Then, isolated, one test per thing a player does
+// with the page: walking the game, variations, promotion, PGN in and out, the evaluation bar,
+// the whole game's analysis and its graph, MultiPV lines, threads, Chess960, "Move now", a
+// reload, phone sizes, and an engine that cannot load.
 //   VESK_WASM_BUILD=<wasm-build> node --test web/test/page.test.mjs
 // VESK_SCREENSHOTS=<folder> keeps pictures of the desktop page in the middle of an analysis
 // (web-analysis.png) and of a phone held upright (web-phone.png); VESK_GAME_DEPTH=<n> sets
@@ -60,6 +61,25 @@ async function coreTests(t, session, origin, input) {
         await t.test('the page loads, takes its input way and shows no console error', async (t) => {
             t.diagnostic(`page ready after ${await loadPage(page, origin)} ms`);
             assert.match(await page.textContent('#status'), input);
+            assert.deepEqual(problems, []);
+        });
+
+        await t.test('the isolated page runs the threaded engine, any other the one-thread one', async () => {
+            const isolated = input.source === 'shared ring';
+            const cores = await page.evaluate(() => navigator.hardwareConcurrency);
+            const log = await engineLog(page);
+            assert.match(log, new RegExp(`^option name Threads type spin min 1 max ${isolated ? Math.min(256, cores) : 1} default 1$`, 'm'));
+            assert.equal(await page.isDisabled('#threads'), !isolated);
+            if (isolated) {
+                const threads = Math.max(1, Math.min(8, Math.floor(cores / 2)));
+                assert.equal(await page.inputValue('#threads'), String(threads));
+                assert.equal(await page.locator('#threads option').count(), Math.min(8, cores));
+                assert.match(log, new RegExp(`^> setoption name Threads value ${threads}$`, 'm'));
+                assert.match(await page.textContent('#status'), threads === 1 ? /one thread/ : new RegExp(`${threads} threads`));
+            } else {
+                assert.equal(await page.textContent('#threads'), '1 (this page is not isolated)');
+                assert.match(await page.textContent('#status'), /one thread/);
+            }
             assert.deepEqual(problems, []);
         });
 
@@ -347,6 +367,56 @@ feature('three lines of analysis show three lines and three arrows', async (open
     const opacities = await page.$$eval('svg.cg-shapes line', (arrows) => arrows.map((arrow) => Number(arrow.getAttribute('opacity'))));
     assert.equal(Math.max(...opacities), opacities[0], 'the best line\'s arrow is the strongest');
     assert.match(await engineLog(page), /^> setoption name MultiPV value 3$/m);
+});
+
+feature('an analysis on four threads searches more nodes a second than on one', async (opened, session, t) => {
+    const { page } = opened;
+    await readyPage(opened, session);
+    const cores = await page.evaluate(() => navigator.hardwareConcurrency);
+    if (cores < 4) return t.skip('fewer than four processors');
+    const speed = async (threads) => {
+        await page.selectOption('#threads', String(threads));
+        await page.click('#analyse');
+        await page.waitForTimeout(2500);
+        const stats = await page.textContent('#search-stats');
+        await page.click('#stop');
+        await page.waitForSelector('#status[data-busy=""]', { timeout: 5000 });
+        return Number(/([\d,]+) kn\/s/.exec(stats)[1].replace(/,/g, ''));
+    };
+    const one = await speed(1), four = await speed(4);
+    t.diagnostic(`${one} kn/s on one thread, ${four} kn/s on four`);
+    assert.ok(four > one, `${four} kn/s on four threads, ${one} on one`);
+    assert.match(await engineLog(page), /^> setoption name Threads value 4$/m);
+});
+
+// A Chess960 position from a Shredder-FEN: each side castles by putting its king on the
+// rook, which the moves to the engine say as the king taking its rook; then a game from a
+// numbered start, against the engine.
+feature('a Chess960 game castles both ways, the king onto its rook', async (opened, session) => {
+    const { page } = opened;
+    await readyPage(opened, session);
+    await loadText(page, 'r2k3r/pppppppp/8/8/8/8/PPPPPPPP/R2K3R w HAha - 0 1');
+    assert.match(await page.textContent('#game-tags'), /Chess960/);
+    await playMoves(page, ['d1h1', 'd8a8']);
+    assert.deepEqual(await moveTexts(page), ['O-O', 'O-O-O']);
+    assert.match(await fen(page), /^2kr3r\/pppppppp\/8\/8\/8\/8\/PPPPPPPP\/R4RK1 w - - /);
+    await page.click('#analyse');
+    await page.waitForFunction(() => /^\d+\. /.test(document.querySelector('#best-line').textContent));
+    await page.click('#stop');
+    await page.waitForSelector('#status[data-busy=""]', { timeout: 5000 });
+    const log = await engineLog(page);
+    assert.match(log, /^> setoption name UCI_Chess960 value true$/m);
+    assert.match(log, /^> position fen r2k3r\/pppppppp\/8\/8\/8\/8\/PPPPPPPP\/R2K3R w KQkq - 0 1 moves d1h1 d8a8$/m);
+
+    await page.selectOption('#variant', 'chess960');
+    await page.fill('#chess960-number', '0');
+    await page.dispatchEvent('#chess960-number', 'change');
+    await page.selectOption('#engine-side', 'b');
+    await page.click('#new-game');
+    assert.equal(await fen(page), 'bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1');
+    await clickMove(page, 'd2', 'd4');
+    await page.waitForFunction(() => document.querySelectorAll('#moves .move').length === 2, null, { timeout: 30000 });
+    assert.match(await engineLog(page), /^> position fen bbqnnrkr\/pppppppp\/8\/8\/8\/8\/PPPPPPPP\/BBQNNRKR w KQkq - 0 1 moves d2d4$/m);
 });
 
 feature('"Move now" makes the engine play its best move so far within 200 ms', async (opened, session, t) => {
