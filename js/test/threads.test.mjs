@@ -1,7 +1,8 @@
-// The threaded engine in Node, the build createEngine starts there: its Threads option goes
-// up to the host's processors; at four threads every way a search ends (stop, ponderhit, a
-// node limit, a time limit) gives one legal best move, in time; stop answers within 100 ms at
-// eight threads; and the helpers' workers serve one count after another.
+// The two engines behind createEngine in Node: the threaded one, which it starts there, with
+// its Threads option up to the host's processors, and the one-thread one when told. At four
+// threads every way a search ends (stop, ponderhit, a node limit, a time limit) gives one
+// legal best move, in time; stop answers within 100 ms at eight threads; and the helpers'
+// workers serve one count after another.
 //   VESK_WASM_BUILD=<wasm-build> node --test js/test/threads.test.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -58,6 +59,24 @@ test('createEngine starts the threaded engine, Threads up to the host\'s process
     assert.ok(lines.includes(`option name Threads type spin min 1 max ${processors} default 1`), lines.join('\n'));
     engine.send('quit');
     assert.equal(await engine.exited, 0);
+});
+
+// Forced, the one-thread engine runs where threads could, by the ring, and says Threads goes
+// to 1; the threaded engine refuses messages.
+test('createEngine runs the one-thread engine when told, and refuses threads by messages', async (t) => {
+    const { engine, next, lines } = session(t, { build: 'single' });
+    assert.equal(engine.build, 'single');
+    assert.equal(engine.input, 'ring');
+    engine.send('uci');
+    await next(/^uciok$/);
+    assert.ok(lines.includes('option name Threads type spin min 1 max 1 default 1'), lines.join('\n'));
+    engine.send('position startpos moves e2e4');
+    engine.send('go depth 8');
+    assert.equal(await next(/^bestmove/), 'bestmove e7e6 ponder g1f3');
+    assert.match(lines.filter((line) => line.startsWith('info depth')).pop(), / nodes 59362 /);
+    engine.send('quit');
+    assert.equal(await engine.exited, 0);
+    assert.throws(() => createEngine({ build: 'threads', input: 'messages' }), TypeError);
 });
 
 test('at four threads each way a search ends gives one legal best move', async (t) => {
