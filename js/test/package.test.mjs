@@ -1,7 +1,8 @@
 // The npm package as a user gets it, its archive installed into an empty folder: the
 // README's example runs as written and ends, require gives createEngine also on a Node that
 // cannot require a module, npx vesk ends with the signals that end npm, and a missing or
-// broken vesk.wasm makes ready and exited reject with the cause and npx vesk fail. And js/
+// broken vesk-threads.wasm (the module of the engine Node runs) makes ready and exited reject
+// with the cause and npx vesk fail. And js/
 // itself, which is not the package, refuses npm pack.
 //   VESK_WASM_BUILD=<wasm-build> node --test js/test/package.test.mjs
 import { test } from 'node:test';
@@ -83,10 +84,10 @@ test('require gives createEngine, also on a Node that cannot require a module', 
 });
 
 for (const [fault, spoil] of [['missing', (file) => rmSync(file)], ['broken', (file) => truncateSync(file, 1000)]]) {
-    test(`a ${fault} vesk.wasm: ready and exited reject with the cause, npx vesk fails`, async () => {
+    test(`a ${fault} vesk-threads.wasm: ready and exited reject with the cause, npx vesk fails`, async () => {
         const folder = install(`${fault}-wasm`);
-        spoil(join(folder, 'node_modules/vesk/vesk.wasm'));
-        const cause = { message: /^cannot load \S*vesk\.wasm: ./ };
+        spoil(join(folder, 'node_modules/vesk/vesk-threads.wasm'));
+        const cause = { message: /^cannot load \S*vesk-threads\.wasm: ./ };
         const { createEngine } = await import(pathToFileURL(join(folder, 'node_modules/vesk/node.mjs')).href);
         const engine = createEngine();
         try {
@@ -97,7 +98,7 @@ for (const [fault, spoil] of [['missing', (file) => rmSync(file)], ['broken', (f
         }
         const { status, stdout, stderr } = run('npx', ['--no-install', 'vesk'], { cwd: folder, input: 'uci\nquit\n', seconds: 30 });
         assert.equal(stdout, '');
-        assert.match(stderr, /^vesk: cannot load \S*vesk\.wasm: ./);
+        assert.match(stderr, /^vesk: cannot load \S*vesk-threads\.wasm: ./);
         assert.equal(status, 1);
     });
 }

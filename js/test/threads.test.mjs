@@ -4,40 +4,13 @@
 // legal best move, in time; stop answers within 100 ms at eight threads; and the helpers'
 // workers serve one count after another.
 //   VESK_WASM_BUILD=<wasm-build> node --test js/test/threads.test.mjs
-import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { availableParallelism, cpus } from 'node:os';
-import { join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { createEngine, engineTest, session } from './session.mjs';
 
-const build = resolve(process.env.VESK_WASM_BUILD ?? 'build-wasm');
-const { createEngine } = await import(pathToFileURL(join(build, 'package/node.mjs')).href);
 const StopAllowance = 100;   // milliseconds a GUI may wait for "bestmove" after "stop"
 const processors = Math.min(256, availableParallelism ? availableParallelism() : cpus().length);
 const Middlegame = 'position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8';
-
-// The engine with its lines collected, ended with the test however it ends; next(pattern)
-// waits for the next matching line, and count(pattern) says how many lines so far match.
-function session(t, options) {
-    const engine = createEngine(options);
-    t.after(() => engine.terminate());
-    const lines = [];
-    let waiter = null;
-    engine.onLine((line) => {
-        lines.push(line);
-        if (waiter && waiter.pattern.test(line)) {
-            const { resolve: found } = waiter;
-            waiter = null;
-            found(line);
-        }
-    });
-    const next = (pattern, seconds = 30) => new Promise((found, fail) => {
-        const timer = setTimeout(() => fail(new Error(`no line matching ${pattern} within ${seconds} s`)), seconds * 1000);
-        waiter = { pattern, resolve: (line) => { clearTimeout(timer); found(line); } };
-    });
-    const count = (pattern) => lines.filter((line) => pattern.test(line)).length;
-    return { engine, lines, next, count };
-}
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -49,8 +22,8 @@ async function legalMoves({ engine, lines, next }) {
     return lines.slice(from).map((line) => /^([a-h][1-8][a-h][1-8][qrbn]?): 1$/.exec(line)?.[1]).filter(Boolean);
 }
 
-test('createEngine starts the threaded engine, Threads up to the host\'s processors', async (t) => {
-    const { engine, next, lines } = session(t);
+engineTest('createEngine starts the threaded engine, Threads up to the host\'s processors', async () => {
+    const { engine, next, lines, exited } = session();
     assert.equal(engine.build, 'threads');
     assert.equal(engine.input, 'ring');
     engine.send('uci');
@@ -58,13 +31,13 @@ test('createEngine starts the threaded engine, Threads up to the host\'s process
     assert.ok(lines.includes('id name Vesk 1.1 Plus WebAssembly'));
     assert.ok(lines.includes(`option name Threads type spin min 1 max ${processors} default 1`), lines.join('\n'));
     engine.send('quit');
-    assert.equal(await engine.exited, 0);
+    assert.equal(await exited(), 0);
 });
 
 // Forced, the one-thread engine runs where threads could, by the ring, and says Threads goes
 // to 1; the threaded engine refuses messages.
-test('createEngine runs the one-thread engine when told, and refuses threads by messages', async (t) => {
-    const { engine, next, lines } = session(t, { build: 'single' });
+engineTest('createEngine runs the one-thread engine when told, and refuses threads by messages', async () => {
+    const { engine, next, lines, exited } = session({ build: 'single' });
     assert.equal(engine.build, 'single');
     assert.equal(engine.input, 'ring');
     engine.send('uci');
@@ -75,13 +48,13 @@ test('createEngine runs the one-thread engine when told, and refuses threads by 
     assert.equal(await next(/^bestmove/), 'bestmove e7e6 ponder g1f3');
     assert.match(lines.filter((line) => line.startsWith('info depth')).pop(), / nodes 59362 /);
     engine.send('quit');
-    assert.equal(await engine.exited, 0);
+    assert.equal(await exited(), 0);
     assert.throws(() => createEngine({ build: 'threads', input: 'messages' }), TypeError);
 });
 
-test('at four threads each way a search ends gives one legal best move', async (t) => {
-    const s = session(t);
-    const { engine, next, count } = s;
+engineTest('at four threads each way a search ends gives one legal best move', async (t) => {
+    const s = session();
+    const { engine, next, count, exited } = s;
     engine.send('setoption name Threads value 4');
     engine.send(Middlegame);
     const legal = await legalMoves(s);
@@ -104,11 +77,11 @@ test('at four threads each way a search ends gives one legal best move', async (
         assert.equal(count(/^bestmove /), before + 1, `${end}: one best move`);
     }
     engine.send('quit');
-    assert.equal(await engine.exited, 0);
+    assert.equal(await exited(), 0);
 });
 
-test('stop at eight threads answers within 100 ms, and counts come and go', { skip: processors < 2 && 'one processor' }, async (t) => {
-    const { engine, next } = session(t);
+engineTest('stop at eight threads answers within 100 ms, and counts come and go', { skip: processors < 2 && 'one processor' }, async (t) => {
+    const { engine, next, exited } = session();
     const most = Math.min(8, processors);
     engine.send('setoption name Hash value 256');
     // Down and up again: the workers of the helpers that end serve the next ones.
@@ -126,5 +99,5 @@ test('stop at eight threads answers within 100 ms, and counts come and go', { sk
         assert.ok(stopped < StopAllowance, `Threads ${threads}: bestmove after ${stopped} ms`);
     }
     engine.send('quit');
-    assert.equal(await engine.exited, 0);
+    assert.equal(await exited(), 0);
 });

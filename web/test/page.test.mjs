@@ -364,8 +364,11 @@ feature('three lines of analysis show three lines and three arrows', async (open
     const lines = await page.$$eval('#lines li', (items) => items.map((item) => [item.querySelector('.line-score').textContent, item.dataset.move]));
     for (const [score] of lines) assert.match(score, /^[+−#]/);
     assert.equal(new Set(lines.map(([, move]) => move)).size, 3, 'three different first moves');
-    const opacities = await page.$$eval('svg.cg-shapes line', (arrows) => arrows.map((arrow) => Number(arrow.getAttribute('opacity'))));
-    assert.equal(Math.max(...opacities), opacities[0], 'the best line\'s arrow is the strongest');
+    // The board keeps its arrows in the order they were first drawn, which lines that change
+    // places often (several threads) leave behind; each arrow's brush names its line.
+    const arrows = await page.$$eval('svg.cg-shapes line', (lines) => lines.map((line) => [line.getAttribute('marker-end'), Number(line.getAttribute('opacity'))]));
+    const best = arrows.find(([marker]) => /arrowhead-l1\b/.test(marker));
+    assert.equal(best?.[1], Math.max(...arrows.map(([, opacity]) => opacity)), 'the best line\'s arrow is the strongest');
     assert.match(await engineLog(page), /^> setoption name MultiPV value 3$/m);
 });
 
