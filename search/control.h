@@ -74,6 +74,7 @@ struct RootResult {
     int     bestMoveStable;             // no new best move in the current root search
     int     easyMove;                   // the best move stands clearly above the alternatives
     int     completedDepth;             // depth of the last completed iteration, kept for the next search
+    int     answerDepth;                // iteration (as printed) the answer of this search comes from; 0: none yet
     int32_t iterationTime;              // milliseconds from the start to the end of that iteration
     int     lines;                      // principal variations of this search (from its request)
     ScoredMove multiPvList[MaxMoves];   // the MultiPV lines, best first; holds every root move

@@ -8,7 +8,7 @@
 #include "search/values.h"
 
 void*       hashBlock;
-uint32_t    hashEntries;
+uint64_t    hashEntries;
 PvHashEntry PvHash[PvHashSize];
 uint32_t    hashDate;
 
@@ -17,7 +17,7 @@ uint32_t    hashDate;
 constexpr uint32_t MinHashEntries = uint32_t(MinHashMb) * 65536;
 alignas(64) static HashEntry ReserveTable[MinHashEntries];
 
-static bool         installTable(uint32_t entries);
+static bool         installTable(uint64_t entries);
 static uint32_t     lowKey();
 static HashEntry*   ownCluster();
 static PvHashEntry* ownWindow();
@@ -45,13 +45,13 @@ VESK_TABLE_RACES static void considerVictim(HashEntry* slot, int keep, HashEntry
 
 // Allocate and switch to a zeroed table of the given size. The block comes aligned (in
 // large pages where the system has them), so the table starts at its start.
-static bool installTable(uint32_t entries) {
+static bool installTable(uint64_t entries) {
     void* block = allocateTableBlock(size_t(entries) * sizeof(HashEntry));
     if (!block) return false;
     hashBlock   = block;
     TransTable  = static_cast<HashEntry*>(block);
     hashEntries = entries;
-    hashMask    = entries - ClusterSize;
+    hashMask    = uint32_t(entries - ClusterSize);
     return true;
 }
 
@@ -61,7 +61,7 @@ static bool installTable(uint32_t entries) {
 bool resizeHash(int megabytes) {
     int mb = megabytes < MinHashMb ? MinHashMb : megabytes > MaxHashMb ? MaxHashMb : megabytes;
     while (mb & (mb - 1)) mb &= mb - 1;   // largest power of two not above
-    uint32_t entries = uint32_t(mb) * 65536;
+    uint64_t entries = uint64_t(mb) * 65536;
 
     // Same size: the old contents go, as they would with a new block, without the risk of
     // failing to get the block back.
@@ -71,7 +71,7 @@ bool resizeHash(int megabytes) {
     }
     releaseHash();
     if (installTable(entries)) return true;
-    for (uint32_t smaller = entries / 2; smaller >= MinHashEntries; smaller /= 2)
+    for (uint64_t smaller = entries / 2; smaller >= MinHashEntries; smaller /= 2)
         if (installTable(smaller)) return false;
     memset(ReserveTable, 0, sizeof ReserveTable);
     hashBlock   = ReserveTable;
@@ -94,6 +94,13 @@ void clearHash() {
 }
 
 void clearPvHash() { memset(PvHash, 0, sizeof PvHash); }
+
+VESK_TABLE_RACES int hashFull() {
+    constexpr int Sample = 1000;
+    int used = 0;
+    for (int i = 0; i < Sample && uint64_t(i) < hashEntries; i++) used += TransTable[i].date == hashDate;
+    return used;
+}
 
 // One store routine for both bounds, ordinary or permanent. Lower picks the bound that is
 // stored (the other one is only pulled along, so that the pair stays consistent); Fixed plants

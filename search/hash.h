@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "board/incremental.h"   // HashEntry, TransTable, hashMask and hashCluster
+#include "base/build.h"
 #include "board/types.h"
 
 // One PV-hash entry: the exact score of a principal-variation node.
@@ -15,12 +16,14 @@ struct PvHashEntry {
 
 constexpr int      PvHashSize     = 1048576 + 3;   // the last window of four stays inside
 constexpr int      MinHashMb      = 4;
-constexpr int      MaxHashMb      = 1024;
+// The plus build may take 64 GB, every slot the key's high half can address; the others keep
+// the 1 GB their option has always offered.
+constexpr int      MaxHashMb      = PlusBuild ? 65536 : 1024;
 constexpr int      DefaultHashMb  = 64;
 constexpr uint32_t PermanentDate  = 1u << 28;      // date of a freshly planted permanent bound
 
 extern void*       hashBlock;       // the allocated block that holds TransTable
-extern uint32_t    hashEntries;
+extern uint64_t    hashEntries;
 extern PvHashEntry PvHash[PvHashSize];
 extern uint32_t    hashDate;
 
@@ -66,3 +69,5 @@ Move probeRoot(int* value);       // root list: table move of the deepest lower 
 Move probePvLine();               // the same choice for the printed PV, refreshing the PV-hash entry
                                   // and copying it back into the transposition table
 const PvHashEntry* findPvEntry(); // first PV-hash entry of the current position, nullptr if none
+int  hashFull();                  // per mille of the table's first 1000 slots written by this
+                                  // search (hashDate), the sample GUIs expect for "hashfull"

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cinttypes>
 #include <cstdio>
+#include "base/build.h"
 #include "base/platform.h"
 #include "board/makemove.h"
 #include "board/movecheck.h"
@@ -19,6 +20,8 @@
 static void     pvText(const Move* line, char* text);
 static uint64_t nodesPerSecond();
 static int      selectiveDepth();
+static int      deepestShown();
+static void     guiFields(char* text);
 static int      printedLength();
 static void     printBoundedLine(Move first, const Move* searched, int depth, int alpha, int beta, int score);
 static void     takeSearchedLine(Move first, const Move* searched);
@@ -152,12 +155,19 @@ static void printBoundedLine(Move first, const Move* searched, int depth, int al
     int  shown = scoreText(score, &prefix);
     char text[MaxPvLength * 6 + 1];
     pvText(searcher->pvLine, text);
-    printf("info depth %d seldepth %d score %s%d%s nodes %" PRIu64 " nps %" PRIu64 " pv %s\n",
-           depth, seldepth, prefix, shown, bound, searchedNodes(), nodesPerSecond(), text);
+    if (PlusBuild) {
+        char fields[96];
+        guiFields(fields);
+        printf("info depth %d seldepth %d score %s%d%s%s pv %s\n", depth, seldepth, prefix, shown, bound, fields, text);
+    } else {
+        printf("info depth %d seldepth %d score %s%d%s nodes %" PRIu64 " nps %" PRIu64 " pv %s\n",
+               depth, seldepth, prefix, shown, bound, searchedNodes(), nodesPerSecond(), text);
+    }
     fflush(stdout);
 }
 
 void printMultiPv(int depth, int searched) {
+    int seldepth = selectiveDepth();
     for (int j = 0; j < rootResult.lines && rootResult.multiPvList[j]; j++) {
         Move move  = Move(rootResult.multiPvList[j]);
         int  score = int16_t(uint32_t(rootResult.multiPvList[j]) >> 16);
@@ -177,8 +187,29 @@ void printMultiPv(int depth, int searched) {
         char text[MaxPvLength * 6 + 1];
         pvText(searcher->pvLine, text);
         // Entries after the one just searched still hold the previous iteration's score.
-        printf("info multipv %d depth %d score %s%d nodes %" PRIu64 " nps %" PRIu64 " pv %s\n",
-               j + 1, j > searched ? depth - 1 : depth, prefix, shown, searchedNodes(), nodesPerSecond(), text);
+        int lineDepth = j > searched ? depth - 1 : depth;
+        if (PlusBuild) {
+            char fields[96];
+            guiFields(fields);
+            printf("info depth %d seldepth %d multipv %d score %s%d%s pv %s\n", lineDepth, seldepth, j + 1, prefix,
+                   shown, fields, text);
+        } else {
+            printf("info multipv %d depth %d score %s%d nodes %" PRIu64 " nps %" PRIu64 " pv %s\n",
+                   j + 1, lineDepth, prefix, shown, searchedNodes(), nodesPerSecond(), text);
+        }
+    }
+    fflush(stdout);
+}
+
+// An iteration begins. The plus build adds what GUIs show beside the depth, with the
+// selective depth of the iteration before (the records below the root are cleared by now).
+void printIterationStart(int depth) {
+    if (PlusBuild) {
+        char fields[96];
+        guiFields(fields);
+        printf("info depth %d seldepth %d%s\n", depth, deepestShown(), fields);
+    } else {
+        printf("info depth %d\n", depth);
     }
     fflush(stdout);
 }
@@ -202,7 +233,13 @@ void printNoMove() {
 void printBestMove(Move best, int score) {
     const char* prefix;
     int         shown = scoreText(score, &prefix);
-    printf("info nodes %" PRIu64 " score %s%d\n", searchedNodes(), prefix, shown);
+    if (PlusBuild) {
+        char fields[96];
+        guiFields(fields);
+        printf("info depth %d seldepth %d score %s%d%s\n", rootResult.answerDepth, selectiveDepth(), prefix, shown, fields);
+    } else {
+        printf("info nodes %" PRIu64 " score %s%d\n", searchedNodes(), prefix, shown);
+    }
     fflush(stdout);
     pos->current = pos->states;
     evaluate();
@@ -265,9 +302,30 @@ static uint64_t nodesPerSecond() {
     return elapsed ? searchedNodes() * 1000 / elapsed : 0;
 }
 
-// The deepest ply reached since the driver last cleared the records below the root.
+// The deepest selective depth this search reported; every search has a table date of its own.
+static uint32_t shownDate;
+static int      shownSelDepth;
+
+static int deepestShown() { return shownDate == hashDate ? shownSelDepth : 0; }
+
+// The deepest ply reached since the driver last cleared the records below the root. The
+// plus build remembers the deepest it reported, for the line that starts the next iteration.
 static int selectiveDepth() {
     int depth = 0;
     while (depth < MaxPly - 2 && pos->states[depth + 1].key) depth++;
+    if (PlusBuild && depth > deepestShown()) {
+        shownDate     = hashDate;
+        shownSelDepth = depth;
+    }
     return depth;
+}
+
+// The fields of the plus build's lines after the score, in the order GUIs know them: the
+// nodes, the speed, how full the table is and the time, the last two for GUIs that show
+// them (a search's speed and time in milliseconds read from one tick).
+static void guiFields(char* text) {
+    uint32_t elapsed = tickCount() - rootResult.startTime;
+    uint64_t nodes   = searchedNodes();
+    uint64_t speed   = elapsed ? nodes * 1000 / elapsed : 0;
+    snprintf(text, 96, " nodes %" PRIu64 " nps %" PRIu64 " hashfull %d time %" PRIu32, nodes, speed, hashFull(), elapsed);
 }

@@ -8,6 +8,7 @@ void printInfo(int depth, int alpha, int beta, int score);   // depth as printed
 // with (null: the tables' line).
 void printLineOf(Move first, int depth, int score, const Move* searched);
 void printMultiPv(int depth, int searched);                  // one line per principal variation of rootResult.multiPvList
+void printIterationStart(int depth);                         // "info depth": an iteration (as printed) begins
 void printCurrentMove(Move move, int number);                // "info currmove": the root move being searched
 void printNoMove();                                          // "bestmove 0000": no move to play
 void printBestMove(Move best, int score);     // "info nodes" and, with a playable best move, "bestmove"

@@ -16,6 +16,7 @@
 #include "search/pvsearch.h"
 #include "search/quiesce.h"
 #include "search/report.h"
+#include "search/strength.h"
 #include "search/margins.h"
 #include "search/node.h"
 #include "search/threads.h"
@@ -67,6 +68,7 @@ bool runSearch(const SearchRequest& request) {
     RootEnd end              = NoRootMove;
     auto    search           = [&end] { end = searchFromRoot(); };
     searcher->completedDepth = 0;
+    rootResult.answerDepth   = 0;
     if (!runAbortable(search)) {
         stopHelpers();
         restoreRoot();
@@ -104,6 +106,7 @@ static RootEnd searchFromRoot() {
 // that runs out of iterations (byItself). Everything else prints the result at once. True
 // when the result is held.
 static bool finishSearch(bool byItself) {
+    chooseLevelMove();
     bool unlimited = limits.untimed && limits.maxDepth >= DepthUnset && !limits.nodeLimit && !limits.moveTime;
     if (!signals.stopCommanded && (limits.ponderPending || limits.infiniteSearch || (byItself && unlimited))) return true;
     if (rootResult.bestMove) printBestMove(rootResult.bestMove, rootResult.bestScore);
@@ -118,6 +121,7 @@ static bool answerAtOnce() {
     if (!pos->states[0].moves[1]) {
         int score = searchRoot(-MateScore, MateScore, OnePlyDepth);
         rootResult.completedDepth = DepthUnset;
+        rootResult.answerDepth    = ForcedMoveIteration;
         printInfo(ForcedMoveIteration, -MateScore, MateScore, score);
         printBestMove(rootResult.bestMove, rootResult.bestScore);
         return true;
@@ -142,6 +146,7 @@ static bool answerAtOnce() {
     if ((value > MateBound || value < -MateBound) && !mateFromRoot(&value)) return false;
     rootResult.iterationTime = 0;
     rootResult.bestScore     = value;
+    rootResult.answerDepth   = iterationOf(entry->depth);
     printInfo(iterationOf(entry->depth), -MateScore, MateScore, value);
     rootResult.completedDepth = DepthUnset;
     printBestMove(rootResult.bestMove, rootResult.bestScore);
@@ -255,6 +260,8 @@ static bool deepen(int number) {
 
         pos->states[0].score      = int16_t(score);
         rootResult.completedDepth = depth;
+        rootResult.answerDepth    = iteration;
+        keepLevelLines();
         rootResult.scoreDropped   = score < before - ScoreDropMargin;
         rootResult.iterationTime  = int32_t(tickCount() - rootResult.startTime);
         if (limits.mateLimit && score > MateBound && movesToMate(score) <= limits.mateLimit) {
@@ -297,8 +304,9 @@ static void adoptDeeperHelper() {
     if (rootResult.lines > 1) return;
     const Searcher* deeper = deepestBetterHelper(searcher->completedDepth, rootResult.bestScore);
     if (!deeper) return;
-    rootResult.bestMove  = deeper->bestMove;
-    rootResult.bestScore = deeper->bestScore;
+    rootResult.bestMove    = deeper->bestMove;
+    rootResult.bestScore   = deeper->bestScore;
+    rootResult.answerDepth = iterationOf(deeper->completedDepth);
 #if defined(VESK_THREADS)
     printLineOf(deeper->bestMove, iterationOf(deeper->completedDepth), deeper->bestScore, deeper->bestLine);
 #endif
@@ -320,8 +328,7 @@ int searchRoot(int alpha, int beta, int depth) {
     clearSearchedLine();
     if (main) {
         rootResult.bestMoveStable = 1;
-        printf("info depth %d\n", iterationOf(depth));
-        fflush(stdout);
+        printIterationStart(iterationOf(depth));
     }
 
     for (int n = 1; list[n - 1]; n++) {
@@ -402,8 +409,7 @@ int searchRootMulti(int depth) {
     assert(pos->current == pos->states && rootResult.lines > 1);
     const int lines     = rootResult.lines;
     int       iteration = iterationOf(depth);
-    printf("info depth %d\n", iteration);
-    fflush(stdout);
+    printIterationStart(iteration);
 
     int i = 0;
     for (; i < lines && rootResult.multiPvList[i]; i++) {

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 #include "tests/support/engine_process.h"
+#include "tests/support/plus_lines.h"
 
 namespace {
+
+using namespace support;
 
 const char Promotions[] = "position fen 8/PPPPPPPP/k7/8/8/K7/pppppppp/8 w - - 0 1";
 const char Middlegame[] = "position fen r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8";
@@ -55,17 +58,23 @@ TEST(LimitsTest, MoveTimeAnswersInTime) {
 }
 
 // A node limit ends the search within a few nodes of the limit (PV walks between two node
-// tests are the only excess), and the same limit gives the same move and count in every build.
+// tests are the only excess), and the same limit gives the same move and count in every build
+// (vesk-plus's lines read in the others' words).
 TEST(LimitsTest, NodeLimitIsExactAndTheSameInEveryBuild) {
     std::vector<std::string> reference;
     for (const char* build : {"vesk", "vesk-32", "vesk-32-basic", "vesk-plus"}) {
         START_READY_ENGINE(engine, build);
+        const bool plus   = !strcmp(build, "vesk-plus");
+        auto       answer = [&] {
+            std::vector<std::string> out = engine.until("bestmove", 20000);
+            return plus ? asPlainLines(out) : out;
+        };
         std::vector<std::string> answers;
         for (const char* position : {"position startpos", Middlegame, Promotions}) {
             for (int limit : {1, 1000, 20000}) {
                 engine.line(position);
                 engine.line("go nodes " + std::to_string(limit));
-                std::vector<std::string> out = engine.until("bestmove", 20000);
+                std::vector<std::string> out = answer();
                 ASSERT_EQ(out.back().rfind("bestmove ", 0), 0u) << joined(out);
                 long long count = finalNodes(out);
                 EXPECT_GE(count, limit) << build << " " << position;
@@ -75,9 +84,9 @@ TEST(LimitsTest, NodeLimitIsExactAndTheSameInEveryBuild) {
         }
         engine.line("position startpos");   // the limit combines with a depth: the first one ends it
         engine.line("go depth 2 nodes 1000000");
-        EXPECT_LT(finalNodes(engine.until("bestmove")), 1000000);
+        EXPECT_LT(finalNodes(answer()), 1000000);
         engine.line("go depth 30 nodes 3000");
-        EXPECT_EQ(finalNodes(engine.until("bestmove")), 3000);
+        EXPECT_EQ(finalNodes(answer()), 3000);
         if (reference.empty()) {
             reference = answers;
         } else {

@@ -1,9 +1,12 @@
 // Transcripts: the built engines driven through pipes the way a GUI drives them.
 #include <gtest/gtest.h>
 #include <chrono>
+#include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 #include "tests/support/engine_process.h"
+#include "tests/support/plus_lines.h"
 #include "tests/support/uci_io.h"
 
 namespace {
@@ -365,7 +368,9 @@ TEST(ProtocolSearchTest, AllBuildsSearchAlike) {
             engine.line(std::string("position fen ") + position[0]);
             engine.line(std::string("go depth ") + position[1]);
             std::vector<std::string> lines;
-            for (std::string l : engine.until("bestmove")) {
+            std::vector<std::string> out = engine.until("bestmove");
+            if (!strcmp(run.binary, "vesk-plus")) out = asPlainLines(out);
+            for (std::string l : out) {
                 if (l.find(" upperbound ") != std::string::npos) continue;
                 size_t nps = l.find(" nps ");
                 if (nps != std::string::npos) l.erase(nps, l.find(" pv ") - nps);
@@ -452,4 +457,116 @@ TEST(ProtocolTest, TablesAreInMemoryBeforeTheFirstSearch) {
     fclose(status);
     // The 64 MB transposition table, the 16 MB PV table and the 8 MB pawn table.
     EXPECT_GE(residentKb, (64 + 16 + 8) * 1024L);
+}
+
+// vesk-plus's info lines for GUIs: every line with a depth carries seldepth, nodes, nps,
+// hashfull and time, in that order after the depth (multipv and the score between them, the
+// pv last); the time never runs backwards; the table's fill is a per mille that grows with
+// a longer search; the closing line before bestmove names the depth of the answer.
+TEST(ProtocolPlusTest, InfoLinesCarryTheFieldsGuisShow) {
+    START_READY_ENGINE(engine, "vesk-plus");
+    // The keys of a line in order: each key's value (two words for the score, and its bound)
+    // is skipped, and nothing after the pv counts.
+    auto fieldsOf = [](const std::string& line) {
+        std::vector<std::string> words, keys;
+        std::istringstream       in(line);
+        for (std::string word; in >> word;) words.push_back(word);
+        for (size_t i = 1; i < words.size(); i++) {
+            keys.push_back(words[i]);
+            if (words[i] == "pv") break;
+            i += words[i] == "score" ? 2 : 1;
+            if (i + 1 < words.size() && (words[i + 1] == "lowerbound" || words[i + 1] == "upperbound")) i++;
+        }
+        return keys;
+    };
+    const std::vector<std::string> single = {"depth", "seldepth", "score", "nodes", "nps", "hashfull", "time", "pv"};
+    const std::vector<std::string> multi  = {"depth", "seldepth", "multipv", "score", "nodes", "nps", "hashfull", "time", "pv"};
+    const std::vector<std::string> start  = {"depth", "seldepth", "nodes", "nps", "hashfull", "time"};
+    const std::vector<std::string> close  = {"depth", "seldepth", "score", "nodes", "nps", "hashfull", "time"};
+    int hashfull[2] = {-1, -1};
+    struct Case { const char* setup; const char* go; };
+    const Case cases[] = {{"setoption name MultiPV value 1", "go depth 3"},
+                          {"setoption name MultiPV value 1", "go depth 13"},
+                          {"setoption name MultiPV value 3", "go depth 7"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.go);
+        engine.line("ucinewgame");
+        engine.line(c.setup);
+        engine.line("position fen r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8");
+        engine.line(c.go);
+        std::vector<std::string> out = engine.until("bestmove", 60000);
+        ASSERT_GE(out.size(), 2u);
+        long long lastTime = 0;
+        for (size_t i = 0; i + 1 < out.size(); i++) {
+            const std::string& line = out[i];
+            if (line.rfind("info depth ", 0) != 0) continue;
+            std::vector<std::string> keys = fieldsOf(line);
+            bool closing = i + 2 == out.size();
+            const std::vector<std::string>& want = closing ? close
+                                                 : line.find(" score ") == std::string::npos ? start
+                                                 : line.find(" multipv ") != std::string::npos ? multi : single;
+            EXPECT_EQ(keys, want) << line;
+            long long time = atoll(line.c_str() + line.find(" time ") + 6);
+            int       full = atoi(line.c_str() + line.find(" hashfull ") + 10);
+            EXPECT_GE(time, lastTime) << line;
+            EXPECT_GE(full, 0) << line;
+            EXPECT_LE(full, 1000) << line;
+            lastTime = time;
+            if (closing && &c < cases + 2) hashfull[&c - cases] = full;
+        }
+        EXPECT_EQ(out[out.size() - 2].rfind(std::string("info depth ") + (c.go + 9) + " seldepth ", 0), 0u) << out[out.size() - 2];
+    }
+    EXPECT_GT(hashfull[1], hashfull[0]);
+}
+
+// The level's options change nothing until the limit is on, and nothing once it is off again:
+// vesk-plus then searches as vesk does. With the limit on, two engines set up alike play
+// different games.
+TEST(ProtocolPlusTest, LevelsLeaveTheSearchAloneWhenOffAndVaryWhenOn) {
+    const char* position = "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    std::string want;
+    {
+        START_READY_ENGINE(vesk, "vesk");
+        vesk.line(position);
+        vesk.line("go depth 9");
+        want = joined(vesk.until("bestmove"));
+    }
+    START_READY_ENGINE(plus, "vesk-plus");
+    START_READY_ENGINE(other, "vesk-plus");
+    plus.line("setoption name UCI_Elo value 1200");
+    plus.line(position);
+    plus.line("go depth 9");
+    // The lines without the speed, which no two runs share.
+    auto withoutSpeed = [](const std::string& text) {
+        std::istringstream in(text);
+        std::string        out;
+        for (std::string l; std::getline(in, l);) {
+            size_t nps = l.find(" nps ");
+            out += (nps == std::string::npos ? l : l.substr(0, nps)) + "\n";
+        }
+        return out;
+    };
+    auto plain = [&](const std::vector<std::string>& lines) { return withoutSpeed(joined(asPlainLines(lines))); };
+    EXPECT_EQ(plain(plus.until("bestmove")), withoutSpeed(want)) << "UCI_Elo alone";
+    std::string games[2];
+    Engine*     engines[2] = {&plus, &other};
+    for (int e = 0; e < 2; e++) {
+        engines[e]->line("setoption name UCI_LimitStrength value true");
+        engines[e]->line("setoption name UCI_Elo value 1500");
+    }
+    for (int ply = 0; ply < 12; ply++) {
+        for (int e = 0; e < 2; e++) {
+            engines[e]->line("position startpos" + (games[e].empty() ? "" : " moves" + games[e]));
+            engines[e]->line("go wtime 60000 btime 60000");
+            std::string best = engines[e]->until("bestmove").back();
+            games[e] += " " + best.substr(9, best.find(' ', 9) - 9);
+        }
+    }
+    EXPECT_NE(games[0], games[1]);
+    plus.line("setoption name UCI_LimitStrength value false");
+    plus.line("setoption name Clear Hash");
+    plus.line("ucinewgame");
+    plus.line(position);
+    plus.line("go depth 9");
+    EXPECT_EQ(plain(plus.until("bestmove")), withoutSpeed(want)) << "after the limit was on";
 }

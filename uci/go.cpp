@@ -11,6 +11,7 @@
 #include "search/control.h"
 #include "search/root.h"
 #include "search/margins.h"
+#include "search/strength.h"
 #include "uci/session.h"
 #include "uci/words.h"
 
@@ -29,6 +30,7 @@ static uint64_t    moveDeadline(int32_t moveTime);
 
 void startSearch(const char* line) {
     SearchRequest request = parseGo(line);
+    applyLevel(&request);
     session.phase         = SearchPhase::Searching;
     bool held             = runSearch(request);
     session.phase         = held ? SearchPhase::HoldingResult : SearchPhase::Idle;

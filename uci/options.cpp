@@ -10,6 +10,7 @@
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "search/hash.h"
+#include "search/strength.h"
 #include "search/threads.h"
 #include "search/values.h"
 #include "uci/session.h"
@@ -126,6 +127,8 @@ const OptionRow Options[] = {
     {"-+ Evaluation",     Button, 0,             0,         0,          nullptr,     blackWinsButton,  Always,               NotBasic},
     {"Threads",           Spin,   1,             1,         ThreadMax,  nullptr,     setThreadsOption, Always,               PlusOnly},
     {"UCI_Chess960",      Check,  0,             0,         0,          nullptr,     setChess960,      Always,               PlusOnly},
+    {"UCI_LimitStrength", Check,  0,             0,         0,          nullptr,     setLimitStrength, Always,               PlusOnly},
+    {"UCI_Elo",           Spin,   DefaultLevelElo, MinLevelElo, MaxLevelElo, nullptr, setLevelElo,     Always,               PlusOnly},
     // clang-format on
 };
 

@@ -17,8 +17,10 @@ uci_answer() { # full64 | arm64 | full32 | basic | wasm | plus64 | plusarm64
     full64) name="Vesk 1.1 x64" ;; arm64) name="Vesk 1.1 arm64" ;; wasm) name="Vesk 1.1 WebAssembly" ;;
     plus64) name="Vesk 1.1 Plus x64" ;; plusarm64) name="Vesk 1.1 Plus arm64" ;;
   esac
+  local hash=1024
+  case $1 in plus*) hash=65536 ;; esac
   printf '%s\n' "id name $name" "id author Dravelmonton" \
-    "option name Hash type spin min 4 max 1024 default 64" \
+    "option name Hash type spin min 4 max $hash default 64" \
     "option name Ponder type check default false" \
     "option name MultiPV type spin min 1 max 64 default 1" \
     "option name Clear Hash type button"
@@ -32,7 +34,9 @@ uci_answer() { # full64 | arm64 | full32 | basic | wasm | plus64 | plusarm64
     "option name = Evaluation type button" \
     "option name -+ Evaluation type button"
   case $1 in plus*) printf '%s\n' "option name Threads type spin min 1 max 256 default 1" \
-    "option name UCI_Chess960 type check default false" ;; esac
+    "option name UCI_Chess960 type check default false" \
+    "option name UCI_LimitStrength type check default false" \
+    "option name UCI_Elo type spin min 1000 max 2100 default 1500" ;; esac
   echo uciok
 }
 

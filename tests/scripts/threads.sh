@@ -20,7 +20,9 @@ fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
 pass() { echo "PASS: $*"; }
 
 # The search lines of a script of commands, without what depends on the clock (nps, time);
-# each go waits for its bestmove before the next command goes in.
+# each go waits for its bestmove before the next command goes in. vesk-plus's lines are read
+# in vesk's words: the line that starts an iteration is "info depth N" alone, the closing one
+# "info nodes N score S", and no line has the table's fill.
 lines() { # engine, commands...
   local engine=$1 command searches=0 tries
   shift
@@ -35,7 +37,10 @@ lines() { # engine, commands...
       done
     done
     echo quit; } | "$engine" >>"$work/lines.out" 2>&1
-  grep -E '^(info depth [0-9]+ seldepth|info nodes|bestmove)' "$work/lines.out" | sed 's/ nps [0-9]*//; s/ time [0-9]*//'
+  sed -E 's/^(info depth [0-9]+) seldepth [0-9]+ nodes [0-9]+ nps [0-9]+ hashfull [0-9]+ time [0-9]+$/\1/
+    s/^info depth [0-9]+ seldepth [0-9]+ (score [a-z]+ -?[0-9]+) nodes ([0-9]+) nps [0-9]+ hashfull [0-9]+ time [0-9]+$/info nodes \2 \1/
+    s/ hashfull [0-9]+//' "$work/lines.out" |
+    grep -E '^(info depth [0-9]+ seldepth|info nodes|bestmove)' | sed 's/ nps [0-9]*//; s/ time [0-9]*//'
 }
 
 middlegame="r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8"
@@ -109,7 +114,7 @@ check_go "a node limit" "" "position fen $kiwipete" "go nodes 200000"
 # The limit counts every searcher's nodes, as the closing line does: it ends a little past
 # it (by up to a poll interval of the main searcher and 1024 nodes a helper), never at four
 # times the limit as it did when it counted the main searcher's alone.
-nodes=$(grep '^info nodes' "$work/out" | tail -1 | cut -d' ' -f3)
+nodes=$(grep -B1 '^bestmove' "$work/out" | grep '^info' | tail -1 | sed -E 's/.* nodes ([0-9]+).*/\1/')
 [ "${nodes:-0}" -ge 200000 ] && [ "$nodes" -lt 400000 ] && pass "Threads 4, go nodes 200000 searches $nodes in all" ||
   fail "Threads 4, go nodes 200000 searched ${nodes:-no count} in all"
 check_go "a mate limit" "" "position fen k7/8/2K5/8/8/8/8/7Q w - - 0 80" "go mate 2"

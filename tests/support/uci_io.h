@@ -100,9 +100,15 @@ inline const char BasicOptions[] =
     "uciok\n";
 
 // vesk-plus lists the full set, then the options only it has.
-inline const std::string PlusOptions = std::string(FullOptions, sizeof FullOptions - sizeof "uciok\n") +
-                                       "option name Threads type spin min 1 max 256 default 1\n"
-                                       "option name UCI_Chess960 type check default false\n"
-                                       "uciok\n";
+// vesk-plus: a larger table, and its own options after the full set.
+inline const std::string PlusOptions =
+    "option name Hash type spin min 4 max 65536 default 64\n" +
+    std::string(FullOptions + sizeof "option name Hash type spin min 4 max 1024 default 64\n" - 1,
+                FullOptions + sizeof FullOptions - sizeof "uciok\n") +
+    "option name Threads type spin min 1 max 256 default 1\n"
+    "option name UCI_Chess960 type check default false\n"
+    "option name UCI_LimitStrength type check default false\n"
+    "option name UCI_Elo type spin min 1000 max 2100 default 1500\n"
+    "uciok\n";
 
 }  // namespace support
