@@ -38,7 +38,7 @@ struct PoolTest : ::testing::Test {
 
 TEST(OptionRows, EachBuildListsItsOwnOptions) {
     struct Case { unsigned build; int lines; bool threads, eval; } cases[] = {
-        {BasicBit, 4, false, false}, {FullBit, 12, false, true}, {PlusBit, 14, true, true}};
+        {BasicBit, 4, false, false}, {FullBit, 12, false, true}, {PlusBit, 16, true, true}};
     for (const Case& c : cases) {
         OutputCapture output;
         printOptionsOf(c.build);
@@ -47,6 +47,7 @@ TEST(OptionRows, EachBuildListsItsOwnOptions) {
         EXPECT_EQ(int(linesStartingWith(text, "option name ").size()), c.lines);
         EXPECT_EQ(text.find("option name Threads type spin") != std::string::npos, c.threads);
         EXPECT_EQ(text.find("option name UCI_Chess960 type check") != std::string::npos, c.threads);
+        EXPECT_EQ(text.find("option name UCI_Elo type spin min 1000 max 2100 default 1500") != std::string::npos, c.threads);
         EXPECT_EQ(text.find("option name = Evaluation type button") != std::string::npos, c.eval);
     }
     EXPECT_EQ(ThisBuild, unsigned(PlusBit));
@@ -101,6 +102,20 @@ TEST_F(PoolTest, StopEndsEverySearcher) {
     // Idle helpers take a new round at once: a second search runs to its depth.
     out = engine.run({"go depth 6"});
     EXPECT_EQ(linesStartingWith(out, "bestmove").size(), 1u) << out;
+}
+
+// The level options reach the search through their rows: the lowest level stops after one ply
+// and answers with its depth on the closing line; off again, a search deepens as it did.
+TEST_F(PoolTest, LevelOptionsReachTheSearch) {
+    auto closing = [](const std::string& out) {
+        std::vector<std::string> lines = linesStartingWith(out, "info depth ");
+        return lines.empty() ? std::string() : lines.back();
+    };
+    std::string level = engine.run({"setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value 1000",
+                                    "position startpos", "go wtime 60000 btime 60000"});
+    EXPECT_EQ(closing(level).rfind("info depth 1 seldepth ", 0), 0u) << level;
+    std::string full = engine.run({"setoption name UCI_LimitStrength value false", "go depth 4"});
+    EXPECT_EQ(closing(full).rfind("info depth 4 seldepth ", 0), 0u) << full;
 }
 
 }  // namespace
