@@ -1,8 +1,8 @@
 // search/hash.h: the transposition table, the PV hash and their generation counter
 #pragma once
 #include <cstdint>
-#include "board/incremental.h"   // HashEntry, TransTable, hashMask and hashCluster
 #include "base/build.h"
+#include "board/incremental.h"   // HashEntry, TransTable, hashMask and hashCluster
 #include "board/types.h"
 
 // One PV-hash entry: the exact score of a principal-variation node.
