@@ -26,7 +26,7 @@ constexpr LevelAnchor Anchors[] = {
     {1000,  1,     2200,       8,    450,  4},
     {1400,  0,     2200,       4,    110,  6},
     {1800,  0,     25000,      3,    50,   8},
-    {2200,  0,     1000000000, 1,    0,    16},   // the whole search, as without the limit
+    {2150,  0,     1000000000, 1,    0,    16},   // the whole search, as without the limit
 };
 constexpr int AnchorCount = int(sizeof Anchors / sizeof Anchors[0]);
 static_assert(Anchors[0].elo == MinLevelElo && Anchors[AnchorCount - 1].elo == MaxLevelElo,

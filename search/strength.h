@@ -14,7 +14,7 @@
 struct SearchRequest;
 
 constexpr int MinLevelElo     = 1000;   // the UCI_Elo option's range and default
-constexpr int MaxLevelElo     = 2200;
+constexpr int MaxLevelElo     = 2150;
 constexpr int DefaultLevelElo = 1500;
 
 // What one level does, from the option's Elo.

@@ -36,7 +36,7 @@ uci_answer() { # full64 | arm64 | full32 | basic | wasm | plus64 | plusarm64
   case $1 in plus*) printf '%s\n' "option name Threads type spin min 1 max 256 default 1" \
     "option name UCI_Chess960 type check default false" \
     "option name UCI_LimitStrength type check default false" \
-    "option name UCI_Elo type spin min 1000 max 2200 default 1500" ;; esac
+    "option name UCI_Elo type spin min 1000 max 2150 default 1500" ;; esac
   echo uciok
 }
 

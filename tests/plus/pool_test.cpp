@@ -47,7 +47,7 @@ TEST(OptionRows, EachBuildListsItsOwnOptions) {
         EXPECT_EQ(int(linesStartingWith(text, "option name ").size()), c.lines);
         EXPECT_EQ(text.find("option name Threads type spin") != std::string::npos, c.threads);
         EXPECT_EQ(text.find("option name UCI_Chess960 type check") != std::string::npos, c.threads);
-        EXPECT_EQ(text.find("option name UCI_Elo type spin min 1000 max 2200 default 1500") != std::string::npos, c.threads);
+        EXPECT_EQ(text.find("option name UCI_Elo type spin min 1000 max 2150 default 1500") != std::string::npos, c.threads);
         EXPECT_EQ(text.find("option name = Evaluation type button") != std::string::npos, c.eval);
     }
     EXPECT_EQ(ThisBuild, unsigned(PlusBit));

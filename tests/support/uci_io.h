@@ -108,7 +108,7 @@ inline const std::string PlusOptions =
     "option name Threads type spin min 1 max 256 default 1\n"
     "option name UCI_Chess960 type check default false\n"
     "option name UCI_LimitStrength type check default false\n"
-    "option name UCI_Elo type spin min 1000 max 2200 default 1500\n"
+    "option name UCI_Elo type spin min 1000 max 2150 default 1500\n"
     "uciok\n";
 
 }  // namespace support
