@@ -16,9 +16,10 @@ struct PvHashEntry {
 
 constexpr int      PvHashSize     = 1048576 + 3;   // the last window of four stays inside
 constexpr int      MinHashMb      = 4;
-// The plus build may take 64 GB, every slot the key's high half can address; the others keep
-// the 1 GB their option has always offered.
-constexpr int      MaxHashMb      = PlusBuild ? 65536 : 1024;
+// The 64-bit plus build may take 64 GB, every slot the key's high half can address; the
+// others keep the 1 GB their option has always offered, which a WebAssembly memory of at most
+// 4 GB always has room for.
+constexpr int      MaxHashMb      = PlusBuild && UINTPTR_MAX > 0xFFFFFFFFu ? 65536 : 1024;
 constexpr int      DefaultHashMb  = 64;
 constexpr uint32_t PermanentDate  = 1u << 28;      // date of a freshly planted permanent bound
 
