@@ -21,15 +21,17 @@ trap 'rm -rf "$work"' EXIT
 native() { [ -n "$linux" ] && [ -x "$linux/$1" ]; }
 processors=$(node -p 'const os = require("os"); Math.min(256, os.availableParallelism ? os.availableParallelism() : os.cpus().length)')
 
-# The banner, the uci answer and readyok of vesk-plus, byte for byte, but for the name and the
-# Threads option's most; without a native vesk-plus, the two lines that differ from it.
+# The banner, the uci answer and readyok of vesk-plus, byte for byte, but for the name, the
+# Threads option's most and the Hash option's (1024: the WebAssembly memory ends at 4 GB);
+# without a native vesk-plus, the two lines that differ from it.
 check_plus_uci() { # label, threads max, command...
   local label=$1 most=$2 got want
   shift 2
   got=$(printf 'uci\nisready\nquit\n' | timeout 60 "$@" 2>/dev/null)
   if native vesk-plus; then
     want=$(printf 'uci\nisready\nquit\n' | "$linux/vesk-plus" | sed 's/Vesk 1\.1 Plus x64/Vesk 1.1 Plus WebAssembly/;
-      s/^\(option name Threads type spin min 1 max\) 256 /\1 '"$most"' /')
+      s/^\(option name Threads type spin min 1 max\) 256 /\1 '"$most"' /;
+      s/^\(option name Hash type spin min 4 max\) 65536 /\1 1024 /')
   else
     want=$(grep -E '^(id name|option name Threads )' <<<"$got")
     got=$(printf '%s\n' "id name Vesk 1.1 Plus WebAssembly" "option name Threads type spin min 1 max $most default 1")
