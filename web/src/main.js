@@ -915,7 +915,7 @@ function playLevel() {
 function drawLevels() {
     const select = $('level');
     const offered = eloRange ? Levels.filter(([elo]) => elo >= eloRange.min && elo <= eloRange.max) : [];
-    select.replaceChildren(new Option('its whole strength', '0'),
+    select.replaceChildren(new Option('full strength', '0'),
                            ...offered.map(([elo, name]) => new Option(`${name} (${elo})`, String(elo))));
     select.value = String(playLevel());
     select.disabled = !offered.length;

@@ -280,7 +280,7 @@ feature('Vesk plays its moves at the level chosen by name, and analyses at its w
     await readyPage(opened, session, 'b');
     // The levels come from the engine's own UCI_Elo range.
     const levels = await page.$$eval('#level option', (options) => options.map((option) => option.textContent));
-    assert.equal(levels[0], 'its whole strength');
+    assert.equal(levels[0], 'full strength');
     assert.ok(levels.includes('Casual player (1400)'), levels.join(', '));
     await page.selectOption('#level', '1400');
     await page.fill('#limit-value', '6');
