@@ -35,7 +35,15 @@ const settings = {
     threads: Math.max(1, Math.min(PageThreads, Math.floor(Cores / 2))),
     variant: 'standard',
     chess960Number: '',
+    level: 0,
 };
+
+// The levels the page offers by name, as ratings on the scale the engine's UCI_Elo is measured
+// on; only those within the option's range are offered, beside the whole strength (0).
+const Levels = [[1000, 'Beginner'], [1200, 'Novice'], [1400, 'Casual player'], [1600, 'Club player'],
+                [1800, 'Strong club player'], [2000, 'Expert'], [2200, 'Master']];
+// The UCI_Elo range the engine's "uci" answer gives, once it has come (null: no levels).
+let eloRange = null;
 
 let tree = newTree();
 let current = tree.root;
@@ -100,6 +108,11 @@ function coalesced(schedule, draw) {
 
 function startEngine() {
     engine.onLine((line) => {
+        const elo = /^option name UCI_Elo type spin min (\d+) max (\d+)/.exec(line);
+        if (elo) {
+            eloRange = { min: Number(elo[1]), max: Number(elo[2]) };
+            drawLevels();
+        }
         if (line === 'readyok' && engineState !== 'ready') {
             engineState = 'ready';
             updateStatus();
@@ -200,7 +213,7 @@ function startPlay(node) {
         go = `go depth ${settings.depth}`;
     }
     shown = { node, lines: [] };
-    searches.run({ kind: 'play', node, whiteToMove, position: positionCommand(node), chess960: node.chess960, go, multiPv: 1,
+    searches.run({ kind: 'play', node, whiteToMove, position: positionCommand(node), chess960: node.chess960, go, multiPv: 1, level: playLevel(),
                    onInfo: searchInfo, onAnswer: (move) => engineMoved(node, move) });
     drawAnalysis();
 }
@@ -667,6 +680,10 @@ function bindControls() {
         if (analysing) startAnalysis(current);
     });
     // A count sent during a search acts from the next one: an analysis starts again with it.
+    $('level').addEventListener('change', () => {
+        settings.level = Number($('level').value);
+        scheduleSave();
+    });
     $('threads').addEventListener('change', () => {
         settings.threads = Number($('threads').value);
         scheduleSave();
@@ -889,6 +906,21 @@ function drawThreads() {
     }
 }
 
+// The level Vesk plays its moves at: the chosen one while the engine offers it, else its whole
+// strength. Analysis always has the whole strength.
+function playLevel() {
+    return eloRange && settings.level >= eloRange.min && settings.level <= eloRange.max ? settings.level : 0;
+}
+
+function drawLevels() {
+    const select = $('level');
+    const offered = eloRange ? Levels.filter(([elo]) => elo >= eloRange.min && elo <= eloRange.max) : [];
+    select.replaceChildren(new Option('full strength', '0'),
+                           ...offered.map(([elo, name]) => new Option(`${name} (${elo})`, String(elo))));
+    select.value = String(playLevel());
+    select.disabled = !offered.length;
+}
+
 function drawVariant() {
     $('variant').value = settings.variant;
     $('chess960-number').hidden = settings.variant !== 'chess960';
@@ -897,6 +929,7 @@ function drawVariant() {
 
 function drawSettings() {
     drawThreads();
+    drawLevels();
     drawVariant();
     $('engine-side').value = settings.engineSide;
     $('limit-kind').value = settings.limitKind;

@@ -16,7 +16,8 @@ export function createLog(size, onAdd) {
     };
 }
 
-// request: { position, chess960, go, multiPv, onInfo(info, request), onAnswer(move, request) };
+// request: { position, chess960, level, go, multiPv, onInfo(info, request), onAnswer(move, request) };
+// level is the UCI_Elo Vesk plays at, 0 (or none) for its whole strength;
 // onChange hears when a search starts or ends.
 export function createSearches(engine, log, onChange) {
     let running = null;
@@ -26,6 +27,8 @@ export function createSearches(engine, log, onChange) {
     let chess960 = false;
     // ucinewgame goes before the next search, never into a search that is ending.
     let newGame = false;
+    // The engine plays at its whole strength until a request asks for a level.
+    let level = 0;
 
     const send = (line) => {
         log.add(`> ${line}`);
@@ -65,6 +68,11 @@ export function createSearches(engine, log, onChange) {
         if (Boolean(request.chess960) !== chess960) {
             chess960 = Boolean(request.chess960);
             send(`setoption name UCI_Chess960 value ${chess960}`);
+        }
+        if ((request.level ?? 0) !== level) {
+            level = request.level ?? 0;
+            send(`setoption name UCI_LimitStrength value ${level > 0}`);
+            if (level > 0) send(`setoption name UCI_Elo value ${level}`);
         }
         send(request.position);
         send(request.go);

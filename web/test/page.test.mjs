@@ -275,6 +275,27 @@ feature('a pawn on the last rank becomes the piece chosen: a knight goes to the 
     assert.match(await engineLog(page), /^> position fen 4k3\/1P4pp\/8\/8\/8\/8\/6PP\/4K3 w - - 0 1 moves b7b8n$/m);
 });
 
+feature('Vesk plays its moves at the level chosen by name, and analyses at its whole strength', async (opened, session) => {
+    const { page } = opened;
+    await readyPage(opened, session, 'b');
+    // The levels come from the engine's own UCI_Elo range.
+    const levels = await page.$$eval('#level option', (options) => options.map((option) => option.textContent));
+    assert.equal(levels[0], 'full strength');
+    assert.ok(levels.includes('Casual player (1400)'), levels.join(', '));
+    await page.selectOption('#level', '1400');
+    await page.fill('#limit-value', '6');
+    await page.dispatchEvent('#limit-value', 'change');
+    await clickMove(page, 'e2', 'e4');
+    await page.waitForFunction(() => document.querySelectorAll('#moves .move').length === 2);
+    const played = await engineLog(page);
+    assert.match(played, /^> setoption name UCI_LimitStrength value true\n> setoption name UCI_Elo value 1400\n> position startpos moves e2e4\n> go depth 6$/m);
+    await page.selectOption('#engine-side', 'none');
+    await page.click('#analyse');
+    await page.waitForFunction(() => /^\d+\. /.test(document.querySelector('#best-line').textContent));
+    await page.click('#stop');
+    assert.match((await engineLog(page)).slice(played.length - 40), /^> setoption name UCI_LimitStrength value false$/m);
+});
+
 feature('a PGN with tags, comments, NAGs and a variation is read, and written back the same', async (opened, session) => {
     const { page, context } = opened;
     await context.grantPermissions(['clipboard-read', 'clipboard-write']);
