@@ -49,8 +49,7 @@ inline bool prologueZw(int beta, int* value) {
     return prologueRules(value);
 }
 
-// Full-window prologue.
-// The searched line of the current full-window node (Worker::SearchedLine), kept only where
+// The searched line of the current full-window node (Searcher::searchedLine), kept only where
 // several searchers share the tables: emptied as the node is entered, and set to a move and
 // its child's line whenever that move beats alpha.
 inline void clearSearchedLine() {
@@ -70,6 +69,7 @@ inline void extendSearchedLine([[maybe_unused]] Move m) {
 #endif
 }
 
+// Full-window prologue.
 inline bool prologuePv(int alpha, int beta, int* value) {
     int ply = currentPly();
     if (ply - MateScore >= beta)  { *value = beta;  return true; }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 #include "board/castling.h"
 #include "board/makemove.h"
 #include "board/setup.h"
@@ -228,49 +229,46 @@ TEST(Chess960ProtocolTest, PlusPlaysChess960WhenAsked) {
 // search, it leaves the moves of the position on the board in the notation they were read in.
 TEST(Chess960ProtocolTest, OptionChangeWaitsForTheNextPosition) {
     START_READY_ENGINE(engine, "vesk-plus");
-    // Read as Chess960, searched with the option off: the mating castle is still the king
-    // taking its rook, and perft lists each castle once.
-    engine.line("setoption name UCI_Chess960 value true");
-    engine.line("position fen 1r2k3/8/8/8/8/8/8/R1K4R w HA - 0 1");
-    engine.line("setoption name UCI_Chess960 value false");
-    engine.line("go perft 1");
-    std::vector<std::string> out = engine.until("Nodes searched");
-    EXPECT_EQ(countPrefix(out, "c1a1: 1"), 1) << joined(out);
-    EXPECT_EQ(countPrefix(out, "c1h1: 1"), 1) << joined(out);
-    EXPECT_EQ(countPrefix(out, "c1g1"), 0) << joined(out);
-    // The only mate is the long castle (the rook lands on d1).
+    // Each case: the commands up to the count, the root moves it lists and those it must not.
+    struct Case { std::vector<const char*> commands, listed, absent; };
+    // clang-format off
+    const Case cases[] = {
+        // Read as Chess960, counted with the option off: each castle once, as the king taking
+        // its rook.
+        { { "setoption name UCI_Chess960 value true", "position fen 1r2k3/8/8/8/8/8/8/R1K4R w HA - 0 1",
+            "setoption name UCI_Chess960 value false" }, { "c1a1: 1", "c1h1: 1" }, { "c1g1" } },
+        // Read as standard, then the option on: e1g1 stays the castle's text until "position".
+        { { "position fen 4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "setoption name UCI_Chess960 value true" },
+          { "e1g1: 1", "e1c1: 1" }, { "e1h1" } },
+        // Sent during a search, the value is kept for the next "position".
+        { { "setoption name UCI_Chess960 value false", "position fen 4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1",
+            "go infinite", "setoption name UCI_Chess960 value true", "stop",
+            "position fen 4k3/8/8/8/8/8/8/R3K2R w HA - 0 1" }, { "e1h1: 1", "e1a1: 1" }, {} },
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        for (const char* command : c.commands) {
+            engine.line(command);
+            if (!strcmp(command, "stop")) engine.until("bestmove");
+        }
+        engine.line("go perft 1");
+        std::vector<std::string> out = engine.until("Nodes searched");
+        for (const char* move : c.listed) EXPECT_EQ(countPrefix(out, move), 1) << c.commands.back() << "\n" << joined(out);
+        for (const char* move : c.absent) EXPECT_EQ(countPrefix(out, move), 0) << c.commands.back() << "\n" << joined(out);
+    }
+
+    // The only mate is the long castle (the rook lands on d1), read as Chess960 and searched
+    // with the option off.
     engine.line("setoption name UCI_Chess960 value true");
     engine.line("position fen 2rkr3/2p1p3/8/8/8/8/8/RK6 w A - 0 1");
     engine.line("setoption name UCI_Chess960 value false");
     engine.line("go depth 3");
-    out = engine.until("bestmove");
+    std::vector<std::string> out = engine.until("bestmove");
     EXPECT_EQ(out.back().rfind("bestmove b1a1", 0), 0u) << joined(out);
     engine.line("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1");   // read as standard now
     engine.line("d");
     out = engine.until("Key: ");
     EXPECT_EQ(countPrefix(out, "Fen: 4k3/8/8/8/8/8/8/5RK1 b - -"), 1) << joined(out);
-
-    // Read as standard, then the option on: e1g1 stays the castle's text until "position".
-    engine.line("position fen 4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1");
-    engine.line("setoption name UCI_Chess960 value true");
-    engine.line("go perft 1");
-    out = engine.until("Nodes searched");
-    EXPECT_EQ(countPrefix(out, "e1g1: 1"), 1) << joined(out);
-    EXPECT_EQ(countPrefix(out, "e1c1: 1"), 1) << joined(out);
-    EXPECT_EQ(countPrefix(out, "e1h1"), 0) << joined(out);
-
-    // Sent during a search, the value is kept for the next "position".
-    engine.line("setoption name UCI_Chess960 value false");
-    engine.line("position fen 4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1");
-    engine.line("go infinite");
-    engine.line("setoption name UCI_Chess960 value true");
-    engine.line("stop");
-    engine.until("bestmove");
-    engine.line("position fen 4k3/8/8/8/8/8/8/R3K2R w HA - 0 1");
-    engine.line("go perft 1");
-    out = engine.until("Nodes searched");
-    EXPECT_EQ(countPrefix(out, "e1h1: 1"), 1) << joined(out);
-    EXPECT_EQ(countPrefix(out, "e1a1: 1"), 1) << joined(out);
     engine.line("quit");
     EXPECT_EQ(engine.status(), 0);
 }
